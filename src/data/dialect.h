@@ -1,0 +1,40 @@
+#pragma once
+// The one place that knows the database engine's SQL. The application writes
+// its statements in the Jet dialect of the original system; a Dialect turns
+// each into the statements its engine runs. A second engine (PostgreSQL for
+// offices with several machines) is added by writing another Dialect.
+#include "schema.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sl {
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual QString engineName() const = 0;
+
+    // Jet SQL -> zero or more engine statements, run in order. An empty list
+    // means the statement has nothing to do on this engine.
+    virtual QStringList translate(const QString &jetSql) const = 0;
+
+    // Declared type of a schema column (also used to map result columns back
+    // to field types).
+    virtual QString columnType(const ColumnDef &c) const = 0;
+    // Statements that create a table with its key index.
+    virtual QStringList createTable(const TableDef &t) const = 0;
+    // Statements that add a missing schema column to an existing table.
+    virtual QStringList addColumn(const QString &table, const ColumnDef &c) const = 0;
+};
+
+class SqliteDialect : public Dialect {
+public:
+    QString engineName() const override { return QStringLiteral("SQLCipher"); }
+    QStringList translate(const QString &jetSql) const override;
+    QString columnType(const ColumnDef &c) const override;
+    QStringList createTable(const TableDef &t) const override;
+    QStringList addColumn(const QString &table, const ColumnDef &c) const override;
+};
+
+} // namespace sl

@@ -1,0 +1,9 @@
+#include "session.h"
+
+namespace sl {
+Session &session()
+{
+    static Session s;
+    return s;
+}
+} // namespace sl
