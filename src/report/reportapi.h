@@ -1,0 +1,54 @@
+#pragma once
+// What the rest of the program calls to print, design, restore and export.
+// Template N is the file programFolder() + "report/N.rmf"; its factory copy
+// is programFolder() + "report0/N.rmf".
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QWidget;
+
+namespace sl {
+class Dataset;
+struct RMDBDataSet;
+}
+
+namespace rpt {
+
+// A dataset a template sees under a name ("RMDBDataSet1" ...).
+struct Binding {
+    QString name;
+    sl::Dataset *dataset = nullptr;
+};
+
+// The data module's five bridges as bindings.
+QList<Binding> bridges();
+
+// Preview template N with the given datasets (modal preview window). A
+// missing template shows a message naming the file and offers to restore the
+// factory copy. Returns false when nothing was shown.
+bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *parent = nullptr);
+// Open the designer on template N (modal); saving writes the template file.
+bool designTemplate(const QString &name, const QList<Binding> &data, QWidget *parent = nullptr);
+// Copy report0/N.rmf over report/N.rmf. With ask, first "是否恢复默认报表?".
+// Shows "默认报表恢复完毕！ " or "请检查本系统的默认报表是否存在！ ".
+bool restoreTemplate(const QString &name, bool ask);
+// Copies every template missing from report/ out of report0/ (first start).
+void installFactoryTemplates();
+
+// Caption of one exported column: field name (matched in upper case) -> title.
+struct Caption {
+    QString field;
+    QString title;
+};
+
+// The common workbook export: runs `query` (Jet SQL; ":p1" bound to p1 when
+// given) through the scratch dataset AQKCSPXLS, asks for the file name,
+// writes the heading row (captions replace matching field names) and one row
+// per record, with the messages of the export. Returns the written file, or
+// empty when cancelled or failed.
+QString exportToWorkbook(const QString &query, const QString &p1, const QVector<Caption> &captions,
+                         QWidget *parent = nullptr);
+
+} // namespace rpt
