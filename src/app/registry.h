@@ -1,0 +1,3 @@
+#pragma once
+// Every subsystem registers the functions the main window offers.
+void registerAllFunctions();
