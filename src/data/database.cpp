@@ -196,6 +196,10 @@ void Database::open(const QString &path, const QString &key, bool create)
         throw DbError(QStringLiteral("无法打开数据库：密码错误或文件不是本系统的数据库（%1）").arg(path), rc);
     }
     sqlite3_busy_timeout(db, 10000);
+    // Decrypted pages stay in memory between queries (the file is small
+    // enough), so repeated searches do not decrypt the whole table again.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     m_db = db;
     m_presenceFd = fd;
     m_path = path;

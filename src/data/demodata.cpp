@@ -186,7 +186,7 @@ void fillDemoData(Database &db, const DemoSizes &in)
             const QString heads = QLatin1String(k.head) == QLatin1String("planlist") ? QStringLiteral(",djh,awake") : QStringLiteral(",djh");
             const QString vals = QLatin1String(k.head) == QLatin1String("planlist") ? QStringLiteral(",:no,:aw") : QStringLiteral(",''");
             db.execNative(QStringLiteral("INSERT INTO %1 (intno,billdate,outdate,custintno,custid,custname,persondeal,tel,hjss,hjsl,"
-                                         "hjmz,hjzz,hjtj,amount,employee,hbzl,hbhl%2) VALUES (:no,:bd,:od,:c,:c,:cn,'Mr. Smith',"
+                                         "hjmz,hjzz,hjtj,amount,employee,hbzl,hbhl%2) VALUES (:no,:bd,:od,:c,:c,:cn,'Smith',"
                                          "'001-55501234',:s1,:s2,:s3,:s4,:s5,:am,:emp,:h,:r%3)")
                               .arg(QLatin1String(k.head), heads, vals),
                           {{"no", no}, {"bd", billdate.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))},
