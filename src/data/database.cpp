@@ -186,6 +186,9 @@ void Database::open(const QString &path, const QString &key, bool create)
         ::close(fd);
         throw DbError(QStringLiteral("无法打开数据库文件：%1").arg(path), rc);
     }
+    // Wait for another machine's write to finish rather than failing the
+    // key check while it commits.
+    sqlite3_busy_timeout(db, 10000);
     const QByteArray keySql = ("PRAGMA key = " + quoteLiteral(key)).toUtf8();
     rc = sqlite3_exec(db, keySql.constData(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
@@ -193,9 +196,10 @@ void Database::open(const QString &path, const QString &key, bool create)
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         ::close(fd);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            throw LockError(QStringLiteral("数据库正被其他用户使用,请稍后再试：%1").arg(path), rc);
         throw DbError(QStringLiteral("无法打开数据库：密码错误或文件不是本系统的数据库（%1）").arg(path), rc);
     }
-    sqlite3_busy_timeout(db, 10000);
     // Decrypted pages stay in memory between queries (the file is small
     // enough), so repeated searches do not decrypt the whole table again.
     sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);

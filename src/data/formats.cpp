@@ -328,6 +328,22 @@ QString storageDateTime(const QDateTime &dt)
 
 QDateTime parseStorageDateTime(const QString &text)
 {
+    // Fast path for the stored form "YYYY-MM-DD HH:MM:SS" (every date read
+    // from the database passes here).
+    if (text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' && text[16] == ':') {
+        auto num = [&text](int from, int len) {
+            int v = 0;
+            for (int i = from; i < from + len; ++i) {
+                const QChar c = text[i];
+                if (c < '0' || c > '9') return -1;
+                v = v * 10 + (c.unicode() - '0');
+            }
+            return v;
+        };
+        const QDate d(num(0, 4), num(5, 2), num(8, 2));
+        const QTime tm(num(11, 2), num(14, 2), num(17, 2));
+        if (d.isValid() && tm.isValid()) return QDateTime(d, tm);
+    }
     const QString t = text.trimmed();
     for (const QString &f : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
                              QStringLiteral("yyyy-MM-ddTHH:mm:ss")}) {
