@@ -74,6 +74,9 @@ QString draw(Database &db, const QString &table, const QDate &today, bool forOrd
     // A new month (or a number older than it) restarts the sequence at 000001.
     const qint64 n = storedMonth < stamp ? stamp * 1000000 + 1 : row.value;
     if (forOrder && n % 1000000 > 9999) ordersUsedUp();
+    // Past 999999 the sequence would run into the month digits.
+    if (n % 1000000 == 0)
+        throw Error(QStringLiteral("本月单据编号已用完（每月最多 999999 张），无法再新增单据"));
     storeNext(db, table, checkedAdd(n, 1));
     tx.commit();
     return pad(n, 10);

@@ -144,6 +144,7 @@ void TestNumbering::drawRefused_data()
     QTest::newRow("letter inside") << "bjlist" << "10a5000001" << "ConversionError";
     QTest::newRow("negative") << "bjlist" << "-1005000001" << "ConversionError";
     QTest::newRow("no nextno row") << "nosuch" << "" << "DbError";
+    QTest::newRow("month sequence used up") << "bjlist" << "1006000000" << "Error";
 }
 
 // A draw that fails writes nothing and leaves no transaction open.
@@ -161,6 +162,8 @@ void TestNumbering::drawRefused()
     } catch (const DbError &e) {
         caught = QStringLiteral("DbError");
         QVERIFY2(e.message().contains(table), qPrintable(e.message()));
+    } catch (const Error &) {
+        caught = QStringLiteral("Error");
     }
     QCOMPARE(caught, error);
     QCOMPARE(f->stored(QStringLiteral("bjlist")), stored);
