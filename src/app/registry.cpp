@@ -1,3 +1,12 @@
 #include "registry.h"
 
-void registerAllFunctions() {}
+#include "admin/operators.h"
+#include "partners/partners.h"
+#include "shell/shellactions.h"
+
+void registerAllFunctions()
+{
+    sl::registerShellFunctions();
+    sl::registerAdminFunctions();
+    sl::registerPartnerFunctions();
+}

@@ -1,3 +1,4 @@
 #pragma once
-// Every subsystem registers the functions the main window offers.
+// Every subsystem registers the functions it offers to the main window here
+// (one line each in registry.cpp).
 void registerAllFunctions();

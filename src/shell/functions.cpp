@@ -19,19 +19,41 @@ QHash<QString, Entry> &registry()
     static QHash<QString, Entry> r;
     return r;
 }
+OrderListOpener &orderListOpener()
+{
+    static OrderListOpener o;
+    return o;
+}
+
+// What a code needs whoever provides it.
+Right fixedRight(const QString &code)
+{
+    static const QHash<QString, Right> rights = {
+        {QStringLiteral("M21"), Right::Trading}, {QStringLiteral("M23"), Right::Trading},
+        {QStringLiteral("M31"), Right::Trading}, {QStringLiteral("M32"), Right::Trading},
+        {QStringLiteral("M33"), Right::Trading}, {QStringLiteral("M34"), Right::Trading},
+        {QStringLiteral("M42"), Right::Administrator},
+    };
+    return rights.value(code, Right::None);
+}
 } // namespace
+
+QString notAvailableText() { return QStringLiteral("该功能尚未提供，请等待后续版本。"); }
 
 void registerFunction(const QString &code, Right right, FunctionOpener open)
 {
     registry().insert(code, {right, std::move(open)});
 }
 
+void unregisterFunction(const QString &code) { registry().remove(code); }
+
 bool hasFunction(const QString &code) { return registry().contains(code); }
 
 Right functionRight(const QString &code)
 {
     auto it = registry().constFind(code);
-    return it == registry().constEnd() ? Right::None : it->right;
+    const Right registered = it == registry().constEnd() ? Right::None : it->right;
+    return std::max(registered, fixedRight(code));
 }
 
 bool holdsRight(Right right)
@@ -46,22 +68,26 @@ bool holdsRight(Right right)
 
 bool runFunction(const QString &code, QWidget *mainWindow)
 {
+    const Right right = functionRight(code);
+    if (!holdsRight(right)) {
+        showWarning(right == Right::Trading ? QStringLiteral("该用户无此权限！")
+                                            : QStringLiteral("该用户无权使用此功能！"));
+        return false;
+    }
     auto it = registry().constFind(code);
     if (it == registry().constEnd()) {
-        showMessage(QStringLiteral("该功能尚未提供，请等待后续版本。"));
+        showMessage(notAvailableText());
         return false;
     }
-    if (!holdsRight(it->right)) {
-        showWarning(it->right == Right::Trading ? QStringLiteral("该用户无此权限！")
-                                                : QStringLiteral("该用户无权使用此功能！"));
-        return false;
-    }
-    it->open(mainWindow);
+    // Copy: the opener may register or unregister functions.
+    const FunctionOpener open = it->open;
+    open(mainWindow);
     return true;
 }
 
 void openChildWindow(QWidget *opener, QWidget *window)
 {
+    Q_ASSERT(!opener || window->parentWidget() != opener);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (opener) {
         opener->setEnabled(false);
@@ -72,5 +98,25 @@ void openChildWindow(QWidget *opener, QWidget *window)
     }
     window->show();
 }
+
+void registerOrderListOpener(OrderListOpener open) { orderListOpener() = std::move(open); }
+bool hasOrderListOpener() { return bool(orderListOpener()); }
+
+void openOrderList(QWidget *opener, const QString &caption, bool modal)
+{
+    if (!orderListOpener()) {
+        showMessage(notAvailableText());
+        return;
+    }
+    orderListOpener()(opener, caption, modal);
+}
+
+FunctionEvents &FunctionEvents::instance()
+{
+    static FunctionEvents e;
+    return e;
+}
+
+void revealFunction(const QString &code) { emit FunctionEvents::instance().revealed(code); }
 
 } // namespace sl

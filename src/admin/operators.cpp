@@ -1,0 +1,451 @@
+#include "operators.h"
+
+#include "data/datasetmodel.h"
+#include "data/password.h"
+#include "data/session.h"
+#include "data/tfrdm.h"
+#include "shell/formhelpers.h"
+#include "shell/functions.h"
+#include "shell/icons.h"
+#include "shell/inputmethod.h"
+#include "shell/messageservice.h"
+#include "shell/shellconfig.h"
+#include "shell/uifont.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace sl {
+
+namespace {
+
+QLineEdit *digitBox(QWidget *parent, const QString &name, int maxLength, bool password)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    // Digits only; Backspace and Enter work as usual.
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    if (password) e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+QLineEdit *textBox(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+// Password and its repetition: both given (trimmed) and equal.
+bool passwordsValid(const QLineEdit *pw, const QLineEdit *repeat)
+{
+    const QString a = pw->text().trimmed();
+    const QString b = repeat->text().trimmed();
+    return !a.isEmpty() && !b.isEmpty() && a == b;
+}
+
+void refuse(QLineEdit *box, const QString &message, bool clear)
+{
+    showMessage(message);
+    if (clear) box->clear();
+    box->setFocus();
+}
+
+void cancelUnposted()
+{
+    Dataset *t = frdm->ATopcrl;
+    if (t->state() == Dataset::State::Edit || t->state() == Dataset::State::Insert) t->cancel();
+}
+
+QGridLayout *formGrid(QDialog *d)
+{
+    auto *v = new QVBoxLayout(d);
+    v->setContentsMargins(36, 22, 36, 18);
+    auto *g = new QGridLayout;
+    g->setHorizontalSpacing(10);
+    g->setVerticalSpacing(12);
+    v->addLayout(g);
+    v->addStretch();
+    return g;
+}
+
+QHBoxLayout *buttonRow(QDialog *d, QPushButton *save, QPushButton *cancel)
+{
+    auto *h = new QHBoxLayout;
+    h->addStretch();
+    h->addWidget(save);
+    h->addSpacing(24);
+    h->addWidget(cancel);
+    h->addStretch();
+    static_cast<QVBoxLayout *>(d->layout())->addLayout(h);
+    return h;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TFropadd
+
+TFropadd::TFropadd() : QDialog(nullptr)
+{
+    setObjectName(QStringLiteral("Fropadd"));
+    setWindowTitle(QStringLiteral("新增操作员"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(songti(14));
+    setFixedSize(332, 280);
+
+    QGridLayout *g = formGrid(this);
+    Edit3 = digitBox(this, QStringLiteral("Edit3"), 3, false);
+    Edit4 = textBox(this, QStringLiteral("Edit4"), 20);
+    Edit1 = digitBox(this, QStringLiteral("Edit1"), 6, true);
+    Edit1->setToolTip(QStringLiteral("密码不能为空"));
+    Edit2 = digitBox(this, QStringLiteral("Edit2"), 6, true);
+    Edit5 = textBox(this, QStringLiteral("Edit5"), 12);
+    Edit5->hide();
+    const QStringList labels = {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("密码"),
+                                QStringLiteral("重输密码")};
+    const QList<QLineEdit *> boxes = {Edit3, Edit4, Edit1, Edit2};
+    for (int i = 0; i < boxes.size(); ++i) {
+        g->addWidget(new QLabel(labels[i], this), i, 0, Qt::AlignRight);
+        g->addWidget(boxes[i], i, 1);
+    }
+    markChineseBox(Edit4);
+
+    auto *save = new QPushButton(QStringLiteral("保存"), this);
+    save->setObjectName(QStringLiteral("BitBtn1"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    save->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    buttonRow(this, save, cancel);
+    installEnterOrder({Edit3, Edit4, Edit1, Edit2}, save);
+    installEnterOrder({Edit5}, save);
+    connect(save, &QPushButton::clicked, this, &TFropadd::saveClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFropadd::prepare()
+{
+    for (QLineEdit *e : {Edit3, Edit4, Edit1, Edit2, Edit5}) e->clear();
+    Edit3->setFocus();
+}
+
+void TFropadd::showEvent(QShowEvent *e)
+{
+    centreOnScreen(this);
+    prepare();
+    QDialog::showEvent(e);
+}
+
+bool TFropadd::saveClick()
+{
+    if (!passwordsValid(Edit1, Edit2)) {
+        refuse(Edit1, QStringLiteral("密码输入不合法!"), true);
+        return false;
+    }
+    if (Edit3->text().trimmed().isEmpty() || Edit4->text().trimmed().isEmpty()) {
+        refuse(Edit3, QStringLiteral("编号或姓名为空,请重新输入!"), true);
+        return false;
+    }
+    Dataset *q = frdm->AQcom;
+    q->close();
+    q->setSql(QStringLiteral("SELECT * from opcrl where bh=:p1"));
+    q->setParam(QStringLiteral("p1"), Edit3->text());
+    q->open();
+    const bool exists = !q->isEmpty();
+    q->close();
+    if (exists) {
+        refuse(Edit3, QStringLiteral("该编号已存在,请重新输入编号!"), true);
+        return false;
+    }
+    Dataset *t = frdm->ATopcrl;
+    if (!t->active()) t->open();
+    t->append();
+    t->setValue(QStringLiteral("bh"), Edit3->text().trimmed());
+    t->setValue(QStringLiteral("xm"), Edit4->text().trimmed());
+    t->setValue(QStringLiteral("rh"), Edit5->text().trimmed());
+    t->setValue(QStringLiteral("pw"), hashPassword(Edit1->text().trimmed()));
+    t->post();
+    accept();
+    return true;
+}
+
+void TFropadd::done(int r)
+{
+    // Whatever was not posted is dropped with the form.
+    cancelUnposted();
+    QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- Tfropedit
+
+Tfropedit::Tfropedit() : QDialog(nullptr)
+{
+    setObjectName(QStringLiteral("fropedit"));
+    setWindowTitle(QStringLiteral("修改操作员密码"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFont(songti(14));
+    setFixedSize(335, 253);
+
+    QGridLayout *g = formGrid(this);
+    Edit3 = textBox(this, QStringLiteral("Edit3"), 20);
+    Edit1 = digitBox(this, QStringLiteral("Edit1"), 6, true);
+    Edit1->setToolTip(QStringLiteral("密码不能为空"));
+    Edit2 = digitBox(this, QStringLiteral("Edit2"), 6, true);
+    Edit4 = textBox(this, QStringLiteral("Edit4"), 12);
+    Edit4->hide();
+    const QStringList labels = {QStringLiteral("操作员:"), QStringLiteral("密码:"), QStringLiteral("重输密码:")};
+    const QList<QLineEdit *> boxes = {Edit3, Edit1, Edit2};
+    for (int i = 0; i < boxes.size(); ++i) {
+        g->addWidget(new QLabel(labels[i], this), i, 0, Qt::AlignRight);
+        g->addWidget(boxes[i], i, 1);
+    }
+    markChineseBox(Edit3);
+
+    auto *save = new QPushButton(QStringLiteral("保存"), this);
+    save->setObjectName(QStringLiteral("BitBtn1"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    save->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    buttonRow(this, save, cancel);
+    installEnterOrder({Edit3, Edit1, Edit2}, save);
+    installEnterOrder({Edit4}, save);
+    connect(save, &QPushButton::clicked, this, &Tfropedit::saveClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Tfropedit::prepare()
+{
+    Edit1->clear();
+    Edit2->clear();
+    Dataset *t = frdm->ATopcrl;
+    Edit3->setText(t->active() ? t->asString(QStringLiteral("xm")) : QString());
+    Edit4->setText(t->active() ? t->asString(QStringLiteral("rh")) : QString());
+    Edit1->setFocus();
+}
+
+void Tfropedit::showEvent(QShowEvent *e)
+{
+    QWidget *over = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmain")) over = w;
+    centreOn(this, over);
+    prepare();
+    QDialog::showEvent(e);
+}
+
+bool Tfropedit::saveClick()
+{
+    if (Edit3->text().trimmed().isEmpty()) {
+        refuse(Edit3, QStringLiteral("操作员姓名不能为空!"), false);
+        return false;
+    }
+    if (!passwordsValid(Edit1, Edit2)) {
+        refuse(Edit1, QStringLiteral("密码输入不合法!"), true);
+        return false;
+    }
+    Dataset *t = frdm->ATopcrl;
+    t->edit();
+    t->setValue(QStringLiteral("pw"), hashPassword(Edit1->text().trimmed()));
+    t->setValue(QStringLiteral("xm"), Edit3->text().trimmed());
+    t->setValue(QStringLiteral("rh"), Edit4->text().trimmed());
+    t->post();
+    // The caption's name follows; the session password stays the one typed
+    // at login.
+    session().opname = t->asString(QStringLiteral("xm"));
+    accept();
+    return true;
+}
+
+void Tfropedit::done(int r)
+{
+    cancelUnposted();
+    QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- Tfropcrl
+
+Tfropcrl::Tfropcrl(QWidget *mainWindow)
+    : QMainWindow(nullptr), m_main(mainWindow), m_add(new TFropadd), m_edit(new Tfropedit)
+{
+    setObjectName(QStringLiteral("fropcrl"));
+    setWindowTitle(QStringLiteral("操作员管理"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMaximizeButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(songti(13));
+    resize(624, 433);
+
+    auto *tb = new QToolBar(this);
+    tb->setObjectName(QStringLiteral("ToolBar1"));
+    tb->setMovable(false);
+    tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tb->setIconSize(QSize(20, 20));
+    addToolBar(tb);
+    auto tool = [this, tb](const QString &name, const QString &text, const QString &icon) {
+        QAction *a = tb->addAction(toolIcon(icon, 20), text);
+        a->setObjectName(name);
+        return a;
+    };
+    QAction *add = tool(QStringLiteral("ToolButton1"), QStringLiteral("新增"), QStringLiteral("operators"));
+    QAction *del = tool(QStringLiteral("ToolButton2"), QStringLiteral("删除"), QStringLiteral("delete"));
+    QAction *pw = tool(QStringLiteral("ToolButton3"), QStringLiteral("修改密码"), QStringLiteral("key"));
+    QAction *rights = tool(QStringLiteral("ToolButton4"), QStringLiteral("设置权限"), QStringLiteral("options"));
+    rights->setVisible(false);
+    tb->addSeparator();
+    QAction *back = tool(QStringLiteral("ToolButton5"), QStringLiteral("退回"), QStringLiteral("exit"));
+    connect(add, &QAction::triggered, this, &Tfropcrl::addClick);
+    connect(del, &QAction::triggered, this, &Tfropcrl::deleteClick);
+    connect(pw, &QAction::triggered, this, &Tfropcrl::changePasswordClick);
+    connect(back, &QAction::triggered, this, &Tfropcrl::backClick);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    setCentralWidget(m_grid);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { changePasswordClick(); });
+
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    menu->addAction(QStringLiteral("新增"), this, &Tfropcrl::addClick);
+    menu->addAction(QStringLiteral("删除"), this, &Tfropcrl::deleteClick);
+    menu->addAction(QStringLiteral("修改"), this, &Tfropcrl::changePasswordClick);
+    menu->addAction(QStringLiteral("退回"), this, &Tfropcrl::backClick);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &p) { menu->exec(m_grid->viewport()->mapToGlobal(p)); });
+
+    // The forms hand the list back when they close.
+    for (QDialog *f : {static_cast<QDialog *>(m_add), static_cast<QDialog *>(m_edit)})
+        connect(f, &QDialog::finished, this, [this] {
+            setEnabled(true);
+            activateWindow();
+        });
+    openDataset();
+}
+
+Tfropcrl::~Tfropcrl()
+{
+    delete m_add;
+    delete m_edit;
+}
+
+void Tfropcrl::openDataset()
+{
+    Dataset *t = frdm->ATopcrl;
+    if (!t->active()) t->open();
+    if (!m_model) {
+        m_model = new DatasetModel(t, this);
+        m_model->setColumns({{QStringLiteral("bh"), QStringLiteral("编号"), 90},
+                             {QStringLiteral("xm"), QStringLiteral("姓名"), 229}});
+        m_grid->setModel(m_model);
+        m_grid->setColumnWidth(0, 90);
+        m_grid->setColumnWidth(1, 229);
+        bindGridCursor(m_grid, t);
+    }
+}
+
+void Tfropcrl::showEvent(QShowEvent *e)
+{
+    openDataset();
+    QMainWindow::showEvent(e);
+}
+
+void Tfropcrl::closeEvent(QCloseEvent *e)
+{
+    m_add->hide();
+    m_edit->hide();
+    if (m_main) m_main->setEnabled(true);
+    frdm->ATopcrl->close();
+    QMainWindow::closeEvent(e);
+}
+
+void Tfropcrl::showForm(QDialog *form)
+{
+    setEnabled(false);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+bool Tfropcrl::addClick()
+{
+    if (!session().isAdministrator()) {
+        showMessage(QStringLiteral("该用户无权增加操作员！"));
+        return false;
+    }
+    showForm(m_add);
+    return true;
+}
+
+bool Tfropcrl::deleteClick()
+{
+    if (!session().isAdministrator()) {
+        showMessage(QStringLiteral("该用户无权删除操作员！"));
+        return false;
+    }
+    Dataset *t = frdm->ATopcrl;
+    if (!t->active() || t->isEmpty()) return false;
+    const QString bh = t->asString(QStringLiteral("bh"));
+    if (bh == QLatin1String("999")) {
+        showMessage(QStringLiteral("不能删除管理员用户！"));
+        return false;
+    }
+    if (!askOkCancel(QStringLiteral("确实要删除该操作员吗?"))) return false;
+    Dataset *q = frdm->AQcom;
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral("delete from configo"));
+    q->addSql(QStringLiteral("where bh=:p1 "));
+    q->setParam(QStringLiteral("p1"), bh);
+    q->execSql();
+    q->close();
+    t->deleteRow();
+    return true;
+}
+
+bool Tfropcrl::changePasswordClick()
+{
+    Dataset *t = frdm->ATopcrl;
+    if (!t->active() || t->isEmpty()) return false;
+    if (t->asString(QStringLiteral("bh")) != session().opno) {
+        showMessage(QStringLiteral("不能修改他人密码！"));
+        return false;
+    }
+    showForm(m_edit);
+    return true;
+}
+
+void Tfropcrl::backClick() { close(); }
+
+void registerAdminFunctions()
+{
+    // The operator list does not disable the main window.
+    registerFunction(QStringLiteral("M11"), Right::None, [](QWidget *mainWindow) {
+        auto *list = new Tfropcrl(mainWindow);
+        if (QScreen *s = QGuiApplication::primaryScreen()) list->setGeometry(s->availableGeometry());
+        list->show();
+    });
+}
+
+} // namespace sl

@@ -1,0 +1,43 @@
+// The program entry: one running copy, then the main window, the data
+// module, the error report and the date picker, and the message loop.
+#include "registry.h"
+
+#include "data/appconfig.h"
+#include "data/tfrdm.h"
+#include "report/reportapi.h"
+#include "shell/errorreport.h"
+#include "shell/icons.h"
+#include "shell/mainwindow.h"
+#include "shell/messageservice.h"
+#include "shell/pickdate.h"
+#include "shell/singleinstance.h"
+#include "shell/smallwindows.h"
+#include "shell/uifont.h"
+
+int main(int argc, char **argv)
+{
+    sl::Application app(argc, argv);
+    app.setApplicationName(QStringLiteral("sltrades"));
+    app.setOrganizationName(QStringLiteral("晟澜软件"));
+    sl::applyProgramStyle(app);
+    sl::initShellResources();
+    app.setWindowIcon(sl::programIcon());
+
+    // A second copy says so before any window appears.
+    sl::SingleInstance instance(sl::programFolder() + QStringLiteral("sltrades.lock"));
+    if (!sl::ensureSingleInstance(instance)) return 0;
+
+    registerAllFunctions();
+    int rc = 0;
+    {
+        sl::Tfrmain mainWindow;
+        sl::Tfrdm dm;
+        sl::TFrm_ErrorMessage errorWindow;
+        sl::Tfrpickdate picker;
+        // Report templates missing beside the program come from the factory copies.
+        sl::runReported([] { rpt::installFactoryTemplates(); });
+        mainWindow.showMaximized();
+        rc = app.exec();
+    }
+    return rc;
+}

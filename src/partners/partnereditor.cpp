@@ -1,0 +1,107 @@
+#include "partnereditor.h"
+
+#include "data/dataset.h"
+#include "data/session.h"
+#include "data/tfrdm.h"
+#include "shell/messageservice.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace sl {
+
+PartnerEditor::PartnerEditor(Dataset *ds, const QString &table, const PartnerTexts &texts, QWidget *parent)
+    : EditorWindowBase(ds, table, StandardControls, parent), m_texts(texts)
+{
+}
+
+QVariant PartnerEditor::storedValue(QWidget *box, const QString &column) const
+{
+    Q_UNUSED(box);
+    return boxText(column);
+}
+
+void PartnerEditor::saveClick()
+{
+    QLineEdit *code = codeBox();
+    const QString codeText = code->text();
+    const QString nameText = m_name->text();
+    const QString table = this->table();
+    Session &s = session();
+
+    if (codeText.isEmpty()) {
+        showMessage(m_texts.emptyCode);
+        code->setFocus();
+        return;
+    }
+    const Params byName{{QStringLiteral("p1"), nameText}};
+    const QString nameSql = QStringLiteral("SELECT * from %1 where name=:p1").arg(table);
+    const bool adding = s.editflag == QLatin1String("T");
+    if (adding) {
+        if (firstRowMatches(QStringLiteral("SELECT * from %1 where id=:p1").arg(table), {{QStringLiteral("p1"), codeText}},
+                            QStringLiteral("id"), codeText)) {
+            showMessage(m_texts.newCodeExists);
+            code->setFocus();
+            return;
+        }
+        if (firstRowMatches(nameSql, byName, QStringLiteral("name"), nameText)) {
+            if (!m_texts.newNameExists.isEmpty()) {
+                showMessage(m_texts.newNameExists);
+                m_name->setFocus();
+                return;
+            }
+            if (!askOkCancel(m_texts.nameQuestion)) {
+                m_name->setFocus();
+                return;
+            }
+        }
+    } else {
+        if (firstRowMatches(QStringLiteral("SELECT * from %1 where id=:p1 and intno<>:p2").arg(table),
+                            {{QStringLiteral("p1"), codeText}, {QStringLiteral("p2"), s.editintno}},
+                            QStringLiteral("id"), codeText)) {
+            showMessage(m_texts.changedCodeExists);
+            code->setFocus();
+            return;
+        }
+        // The record itself is not left out: its own name asks too.
+        if (firstRowMatches(nameSql, byName, QStringLiteral("name"), nameText) && !askOkCancel(m_texts.nameQuestion)) {
+            m_name->setFocus();
+            return;
+        }
+    }
+    writeRecord(adding);
+    frdm->AQcom->close();
+    s.editflag = QStringLiteral("F");
+    showMessage(QStringLiteral("数据保存完毕！ "));
+    if (newButton()) newButton()->setFocus();
+}
+
+void PartnerEditor::writeRecord(bool adding)
+{
+    // Every conversion first, so that a refused value leaves the dataset
+    // untouched.
+    QVector<QPair<QString, QVariant>> values;
+    for (const QString &c : m_saved) values.append({c, storedValue(box(c), c)});
+
+    Dataset *ds = dataset();
+    try {
+        if (!adding) {
+            ds->edit();
+        } else {
+            const QString intno = nextCode();
+            ds->close();
+            ds->setSql(QStringLiteral("SELECT * from %1 ").arg(table()));
+            ds->open();
+            ds->append();
+            ds->setValue(QStringLiteral("intno"), intno);
+            session().editintno = intno;
+        }
+        for (const auto &[column, value] : values) ds->setValue(column, value);
+        ds->post();
+    } catch (...) {
+        if (ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert) ds->cancel();
+        throw;
+    }
+}
+
+} // namespace sl

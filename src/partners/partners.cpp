@@ -1,0 +1,111 @@
+#include "partners.h"
+
+#include "cproduct.h"
+#include "customer.h"
+#include "data/session.h"
+#include "data/tfrdm.h"
+#include "employee.h"
+#include "pickertargets.h"
+#include "provider.h"
+#include "shell/functions.h"
+#include "shell/messageservice.h"
+
+namespace sl {
+
+namespace {
+
+SupplierCatalogueOpener &catalogueOpener()
+{
+    static SupplierCatalogueOpener open;
+    return open;
+}
+
+// Standing datasets are shared: put back the text the window expects before
+// opening them for it.
+void reopen(Dataset *ds, const QString &sql)
+{
+    ds->close();
+    ds->setSql(sql);
+    ds->open();
+}
+
+template <class W>
+W *openList(QWidget *opener, int mode)
+{
+    session().callmode = mode;
+    auto *w = new W;
+    showChildWindow(opener, w);
+    return w;
+}
+
+} // namespace
+
+TFrprovider *openSupplierList(QWidget *mainWindow)
+{
+    reopen(frdm->AQprovider, QStringLiteral("SELECT * from provider"));
+    return openList<TFrprovider>(mainWindow, callmode::Menu);
+}
+
+TFrcustomer *openCustomerList(QWidget *mainWindow) { return openList<TFrcustomer>(mainWindow, callmode::Menu); }
+
+TFremployee *openEmployeeList(QWidget *mainWindow)
+{
+    reopen(frdm->AQemployee, QStringLiteral("SELECT * from employee"));
+    return openList<TFremployee>(mainWindow, callmode::Menu);
+}
+
+TFrcproduct *openCustomerHistory(QWidget *mainWindow)
+{
+    reopen(frdm->Aqcustomer, QStringLiteral("SELECT * from customer"));
+    reopen(frdm->Aqcproduct, QStringLiteral("SELECT * from cproduct where intno=:intno"));
+    return openList<TFrcproduct>(mainWindow, callmode::Menu);
+}
+
+TFrprovider *openSupplierPicker(QWidget *sampleEditor)
+{
+    reopen(frdm->AQprovider, QStringLiteral("SELECT * from provider"));
+    return openList<TFrprovider>(sampleEditor, callmode::SampleEditor);
+}
+
+TFrcustomer *openCustomerPicker(QWidget *documentEditor, int mode)
+{
+    return openList<TFrcustomer>(documentEditor, mode);
+}
+
+TFremployee *openEmployeePicker(QWidget *documentEditor, int mode)
+{
+    reopen(frdm->AQemployee, QStringLiteral("SELECT * from employee"));
+    return openList<TFremployee>(documentEditor, mode);
+}
+
+TFrcproduct *openHistoryPicker(QWidget *quotationEditor)
+{
+    reopen(frdm->Aqcustomer, QStringLiteral("SELECT * from customer"));
+    reopen(frdm->Aqcproduct, QStringLiteral("SELECT * from cproduct where intno=:intno"));
+    return openList<TFrcproduct>(quotationEditor, callmode::QuotationHistory);
+}
+
+void registerPartnerFunctions()
+{
+    registerFunction(QStringLiteral("M21"), Right::Trading, [](QWidget *m) { openSupplierList(m); });
+    registerFunction(QStringLiteral("M23"), Right::Trading, [](QWidget *m) { openCustomerList(m); });
+    registerFunction(QStringLiteral("M24"), Right::None, [](QWidget *m) { openEmployeeList(m); });
+    // The history shows customers and factory prices, which only the
+    // trading right may see.
+    registerFunction(QStringLiteral("M25"), Right::Trading, [](QWidget *m) { openCustomerHistory(m); });
+}
+
+void registerSupplierCatalogueOpener(SupplierCatalogueOpener open) { catalogueOpener() = std::move(open); }
+
+bool hasSupplierCatalogueOpener() { return bool(catalogueOpener()); }
+
+void openSupplierCatalogue(QWidget *supplierList, const QString &supplierId)
+{
+    if (!catalogueOpener()) {
+        showMessage(notAvailableText());
+        return;
+    }
+    catalogueOpener()(supplierList, supplierId);
+}
+
+} // namespace sl

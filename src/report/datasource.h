@@ -1,0 +1,74 @@
+#pragma once
+// What a report reads its data through. The engine never runs SQL: whoever
+// prints hands it ready rows under the names the template uses
+// ("RMDBDataSet1" ... "RMDBDataSet5").
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace rpt {
+
+enum class FieldKind { Text, Number, Date, Boolean, Binary };
+
+class DataSource {
+public:
+    virtual ~DataSource() = default;
+
+    virtual QStringList fieldNames() const = 0;
+    virtual int rowCount() const = 0;
+    virtual QVariant value(int row, int field) const = 0;
+    // The value as the program shows it (its display format applied).
+    virtual QString displayText(int row, int field) const = 0;
+    virtual FieldKind fieldKind(int field) const;
+    // The row that bands not iterating this source print (a document header
+    // positioned on its record, the company row).
+    virtual int currentRow() const { return 0; }
+
+    int fieldCount() const { return fieldNames().size(); }
+    // Case-insensitive; -1 when absent.
+    virtual int fieldIndex(const QString &name) const;
+};
+
+// Rows held in memory: used by tests, benchmarks and the template designer's
+// sample data.
+class MemorySource : public DataSource {
+public:
+    MemorySource() = default;
+    explicit MemorySource(const QStringList &fields, const QVector<FieldKind> &kinds = {});
+
+    void setFields(const QStringList &fields, const QVector<FieldKind> &kinds = {});
+    void addRow(const QVariantList &values);
+    void setCurrentRow(int row) { m_current = row; }
+    // Display texts by field: numbers use this format ("0.00"); empty = plain.
+    void setNumberFormat(const QString &field, const QString &format);
+
+    QStringList fieldNames() const override { return m_fields; }
+    int rowCount() const override { return m_rows.size(); }
+    QVariant value(int row, int field) const override;
+    QString displayText(int row, int field) const override;
+    FieldKind fieldKind(int field) const override;
+    int currentRow() const override { return m_current; }
+
+private:
+    QStringList m_fields;
+    QVector<FieldKind> m_kinds;
+    QVector<QString> m_formats;
+    QVector<QVariantList> m_rows;
+    int m_current = 0;
+};
+
+// A source under the name a template refers to.
+struct NamedSource {
+    QString name;
+    const DataSource *source = nullptr;
+};
+using SourceSet = QList<NamedSource>;
+
+// The plain text of a value: numbers without needless decimals, dates in the
+// program's short date format.
+QString plainText(const QVariant &v);
+FieldKind kindOf(const QVariant &v);
+
+} // namespace rpt

@@ -1,0 +1,32 @@
+#pragma once
+// Spreadsheet files (.xlsx) through libxlsxwriter. Both writers create the
+// workbook under a temporary name in the target folder and rename it at the
+// end: a failed or cancelled export never leaves a broken file behind, and an
+// existing file under the name stays until the new one is complete.
+#include "datasource.h"
+#include "document.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace rpt {
+
+// Called now and then with (rows done, rows in all); returning false cancels.
+using Progress = std::function<bool(int done, int total)>;
+
+// A table: the heading row, then one row per record. Numbers are written as
+// numbers, dates as dates, text as text (so "000123" keeps its zeros);
+// columns are as wide as their content.
+bool writeTableWorkbook(const QString &path, const QStringList &headings, const DataSource &data,
+                        const Progress &progress = {}, QString *error = nullptr);
+
+// A laid-out report: every text into the cell under its position (merged
+// across the cells it covers), with its font, alignment, frame and fill;
+// pictures and barcodes as bitmaps. All pages go one under the other on one
+// sheet.
+bool exportSheet(const Document &doc, const QString &path, QString *error = nullptr);
+
+// Excel's column width for a text (Chinese characters count double).
+double columnWidthFor(const QString &text);
+
+} // namespace rpt

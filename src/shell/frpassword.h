@@ -1,0 +1,44 @@
+#pragma once
+// The login dialog "登录验证": at start and for "更换操作员".
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace sl {
+
+class TFrpassword : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrpassword(QWidget *parent = nullptr);
+
+    QComboBox *numberBox() const { return m_number; }
+    QLineEdit *passwordBox() const { return m_password; }
+    QLabel *presetLabel() const { return m_preset; }
+
+    // "确定": checks the operator and fills the session (accepts the dialog).
+    // A wrong password or unknown number shows "密码错误,非法用户！", closes
+    // the company dataset and the connection and ends the program.
+    bool okClick();
+    // "取消": closes the connection and ends the program.
+    void cancelClick();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void done(int r) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void endProgram();
+    QComboBox *m_number;
+    QLineEdit *m_password;
+    QLabel *m_preset;
+    bool m_finished = false;
+};
+
+// Whether operator "999" still has the preset administrator password.
+bool adminHasPresetPassword();
+
+} // namespace sl

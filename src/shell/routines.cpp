@@ -1,0 +1,161 @@
+#include "routines.h"
+
+#include "data/database.h"
+#include "data/errors.h"
+#include "messageservice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+
+#include <turbojpeg.h>
+
+#include <memory>
+
+namespace sl {
+
+// ---------------------------------------------------------------- CopyDir
+
+namespace {
+QString joined(const QString &folder, const QString &name)
+{
+    // A folder given with its trailing separator takes the name directly.
+    if (folder.endsWith('/') || folder.endsWith('\\')) return folder + name;
+    return folder + '/' + name;
+}
+} // namespace
+
+int CopyDir(const QString &source, const QString &target)
+{
+    if (source.isEmpty()) return 0;
+    const QFileInfo src(source);
+    if (!src.isDir() || !src.isReadable() || !src.isExecutable())
+        throw FileOpenError(QStringLiteral("无法进入文件夹 %1").arg(QDir::toNativeSeparators(source)));
+    QDir dir(source);
+    if (!QDir().mkpath(target))
+        throw FileOpenError(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(target)));
+
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                          QDir::Name);
+    for (const QFileInfo &e : entries) {
+        const QString from = joined(source, e.fileName());
+        const QString to = joined(target, e.fileName());
+        if (e.isDir() && !e.isSymLink()) {
+            QDir().mkpath(to);
+            CopyDir(from, to);
+        } else {
+            // Replace a file of the same name; a file that cannot be copied
+            // is left out, as the backup of the other files matters more.
+            if (QFileInfo::exists(to)) QFile::remove(to);
+            QFile::copy(from, to);
+        }
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- IsEMail
+
+bool IsEMail(const QString &text)
+{
+    const int at = text.indexOf(QChar(64));
+    if (at <= 0) return false;
+    const QString rest = text.mid(at + 1);
+    const int dot = rest.indexOf('.');
+    return dot >= 1 && dot < rest.size() - 1;
+}
+
+// ---------------------------------------------------------------- JResize
+
+namespace {
+struct TjHandle {
+    tjhandle h;
+    explicit TjHandle(tjhandle handle) : h(handle) {}
+    ~TjHandle() { if (h) tjDestroy(h); }
+};
+} // namespace
+
+bool JResize(const QString &source, const QString &target, int width, int height, int quality)
+{
+    if (width <= 0 || height <= 0)
+        throw Error(QStringLiteral("图片尺寸无效: %1 x %2").arg(width).arg(height));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw FileOpenError(QStringLiteral("无法打开图片文件 %1").arg(QDir::toNativeSeparators(source)));
+    const QByteArray jpeg = in.readAll();
+    in.close();
+
+    TjHandle dec(tjInitDecompress());
+    if (!dec.h) throw Error(QStringLiteral("JPEG 解码器无法启动"));
+    int w0 = 0, h0 = 0, subsamp = 0, colorspace = 0;
+    if (tjDecompressHeader3(dec.h, reinterpret_cast<const unsigned char *>(jpeg.constData()),
+                            static_cast<unsigned long>(jpeg.size()), &w0, &h0, &subsamp, &colorspace)
+        != 0)
+        throw Error(QStringLiteral("不是有效的 JPEG 图片: %1 (%2)")
+                        .arg(QDir::toNativeSeparators(source), QString::fromUtf8(tjGetErrorStr2(dec.h))));
+
+    // The decoder scales only by M/8; take the smallest factor that still
+    // gives at least the wanted size, and finish with a smooth scale.
+    int nf = 0;
+    const tjscalingfactor *factors = tjGetScalingFactors(&nf);
+    int dw = w0, dh = h0;
+    for (int i = 0; i < nf; ++i) {
+        const int sw = TJSCALED(w0, factors[i]);
+        const int sh = TJSCALED(h0, factors[i]);
+        if (sw >= width && sh >= height && sw * sh < dw * dh) {
+            dw = sw;
+            dh = sh;
+        }
+    }
+    QImage decoded(dw, dh, QImage::Format_RGB888);
+    if (tjDecompress2(dec.h, reinterpret_cast<const unsigned char *>(jpeg.constData()),
+                      static_cast<unsigned long>(jpeg.size()), decoded.bits(), dw,
+                      int(decoded.bytesPerLine()), dh, TJPF_RGB, TJFLAG_ACCURATEDCT)
+        != 0)
+        throw Error(QStringLiteral("JPEG 图片解码失败: %1 (%2)")
+                        .arg(QDir::toNativeSeparators(source), QString::fromUtf8(tjGetErrorStr2(dec.h))));
+
+    QImage scaled = decoded.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGB888);
+
+    TjHandle enc(tjInitCompress());
+    if (!enc.h) throw Error(QStringLiteral("JPEG 编码器无法启动"));
+    unsigned char *out = nullptr;
+    unsigned long outSize = 0;
+    const int q = qBound(1, quality, 100);
+    if (tjCompress2(enc.h, scaled.constBits(), width, int(scaled.bytesPerLine()), height, TJPF_RGB,
+                    &out, &outSize, TJSAMP_420, q, TJFLAG_ACCURATEDCT)
+        != 0) {
+        if (out) tjFree(out);
+        throw Error(QStringLiteral("JPEG 图片编码失败 (%1)").arg(QString::fromUtf8(tjGetErrorStr2(enc.h))));
+    }
+    std::unique_ptr<unsigned char, void (*)(unsigned char *)> guard(out, [](unsigned char *p) { tjFree(p); });
+
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char *>(out), qint64(outSize)) != qint64(outSize)
+        || !file.commit())
+        throw FileOpenError(QStringLiteral("无法写入图片文件 %1").arg(QDir::toNativeSeparators(target)));
+    return true;
+}
+
+// ---------------------------------------------------------------- CompactDb
+
+bool CompactDb(const QString &path, const QString &key)
+{
+    bool ok = false;
+    try {
+        ok = compactDatabase(path, key);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok)
+        MessageService::instance().message(
+            QStringLiteral("压缩数据库失败\n原因：可能此数据库正在被其他程序打开。"),
+            QStringLiteral("提示"), MsgIcon::Error, MsgButtons::Ok);
+    return ok;
+}
+
+} // namespace sl

@@ -1,0 +1,81 @@
+#include "shellactions.h"
+
+#include "data/appconfig.h"
+#include "functions.h"
+#include "mainwindow.h"
+#include "messageservice.h"
+#include "reminders.h"
+#include "routines.h"
+#include "smallwindows.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace sl {
+
+QString helpFile() { return programFolder() + QStringLiteral("help/index.html"); }
+
+void openHelp()
+{
+    const QString file = helpFile();
+    if (!QFileInfo::exists(file)) {
+        showWarning(QStringLiteral("找不到使用说明文件：") + QDir::toNativeSeparators(file));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        showWarning(QStringLiteral("无法打开使用说明，请检查本机是否安装了网页浏览器。"));
+}
+
+QStringList calculatorCandidates()
+{
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+            QStringLiteral("mate-calc"), QStringLiteral("xcalc"), QStringLiteral("qalculate-gtk")};
+}
+
+void startCalculator()
+{
+    for (const QString &name : calculatorCandidates()) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
+    }
+    showWarning(QStringLiteral("本机没有安装计算器程序。\n请安装以下任一计算器后再试：")
+                + calculatorCandidates().join(QStringLiteral("、")));
+}
+
+QString weekdayBackupFolder(const QDate &date)
+{
+    // Qt counts Monday 1 ... Sunday 7; the folders count Sunday 0 ... Saturday 6.
+    return QStringLiteral("BAK") + QString::number(date.dayOfWeek() % 7);
+}
+
+void backupAtExit(const QDate &today)
+{
+    CompactDb(databasePath(), databaseKey());
+    const QString works = programFolder() + QStringLiteral("works");
+    CopyDir(works, programFolder() + QStringLiteral("BAK"));
+    CopyDir(works, programFolder() + weekdayBackupFolder(today));
+    showMessage(QStringLiteral("数据备份完毕！ "));
+}
+
+void registerShellFunctions()
+{
+    registerFunction(QStringLiteral("M12"), Right::None, [](QWidget *w) {
+        if (auto *m = qobject_cast<Tfrmain *>(w)) m->changeOperator();
+    });
+    registerFunction(QStringLiteral("M16"), Right::None, [](QWidget *w) {
+        if (w) w->close();
+    });
+    registerFunction(QStringLiteral("M34"), Right::Trading, [](QWidget *w) { showFlaggedOrders(w); });
+    registerFunction(QStringLiteral("M51"), Right::None, [](QWidget *w) {
+        TAboutBox box(w);
+        box.exec();
+    });
+    registerFunction(QStringLiteral("M52"), Right::None, [](QWidget *) { openHelp(); });
+    registerFunction(QStringLiteral("M55"), Right::None, [](QWidget *) { startCalculator(); });
+}
+
+} // namespace sl

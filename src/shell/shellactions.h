@@ -1,0 +1,32 @@
+#pragma once
+// The shell's own functions: change of operator, exit, about box, help,
+// calculator, the reminder list, and the backup at exit.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace sl {
+
+// Registers M12, M16, M34, M51, M52 and M55.
+void registerShellFunctions();
+
+// The user guide: programFolder() + "help/index.html".
+QString helpFile();
+// Opens the guide in the desktop's browser.
+void openHelp();
+
+// The calculators tried, in order.
+QStringList calculatorCandidates();
+// Starts the first installed calculator; says so when there is none.
+void startCalculator();
+
+// The backup at exit, after the connection is closed: compact the database
+// (its failure is reported and does not stop the copies), copy works/ into
+// BAK/ and into BAK<weekday> (0 Sunday ... 6 Saturday), say that it is done.
+void backupAtExit(const QDate &today);
+// "BAK" + the weekday digit of the date.
+QString weekdayBackupFolder(const QDate &date);
+
+} // namespace sl

@@ -1,0 +1,63 @@
+#include "shellconfig.h"
+
+#include "data/tfrdm.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace sl {
+
+QVariant configValue(const QString &field)
+{
+    Dataset *c = frdm->Atconfig;
+    c->open();
+    const QVariant v = c->isEmpty() ? QVariant() : c->value(field);
+    c->close();
+    return v;
+}
+
+bool configBool(const QString &field)
+{
+    Dataset *c = frdm->Atconfig;
+    c->open();
+    const bool v = !c->isEmpty() && c->asBool(field);
+    c->close();
+    return v;
+}
+
+void setConfigValue(const QString &field, const QVariant &value)
+{
+    Dataset *c = frdm->Atconfig;
+    c->open();
+    try {
+        if (c->isEmpty()) c->append();
+        else c->edit();
+        c->setValue(field, value);
+        c->post();
+    } catch (...) {
+        if (c->state() == Dataset::State::Edit || c->state() == Dataset::State::Insert) c->cancel();
+        c->close();
+        throw;
+    }
+    c->close();
+}
+
+// Centres w on the window `over` (or on the screen when over is null).
+void centreOn(QWidget *w, const QWidget *over)
+{
+    if (!over || !over->isVisible()) {
+        centreOnScreen(w);
+        return;
+    }
+    const QRect r = over->frameGeometry();
+    w->move(r.center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+void centreOnScreen(QWidget *w)
+{
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        w->move(s->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+} // namespace sl

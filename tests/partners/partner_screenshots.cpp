@@ -1,0 +1,138 @@
+// Draws the partner windows on a demo database and saves a picture of each
+// into the folder given as argument (default screenshots/partners). Not a
+// test; run it with QT_QPA_PLATFORM=offscreen or under Xvfb.
+#include "data/appconfig.h"
+#include "data/demodata.h"
+#include "data/session.h"
+#include "data/tfrdm.h"
+#include "partners/cproduct.h"
+#include "partners/customer.h"
+#include "partners/customeredit.h"
+#include "partners/employee.h"
+#include "partners/employeeedit.h"
+#include "partners/partners.h"
+#include "partners/provider.h"
+#include "partners/provideredit.h"
+#include "shell/errorreport.h"
+#include "shell/uifont.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+using namespace sl;
+
+namespace {
+QString g_out;
+
+void settle(int ms = 100)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void shoot(QWidget *w, const QString &name)
+{
+    w->show();
+    w->raise();
+    settle();
+    const QString file = g_out + '/' + name + ".png";
+    w->grab().save(file);
+    printf("%s\n", qPrintable(file));
+}
+
+void showList(QMainWindow *w)
+{
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1280, 720);
+}
+
+template <class E>
+E *editor()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *e = qobject_cast<E *>(w); e && e->isVisible()) return e;
+    return nullptr;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    app.setFont(songti(13));
+    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/partners");
+    QDir().mkpath(g_out);
+    QTemporaryDir home;
+    setProgramFolder(home.path());
+
+    Tfrdm dm;
+    dm.connectDatabase();
+    fillDemoData(*dm.ADOCon, DemoSizes{400, 12, 14, 6});
+    // A history for every customer that has quotation lines.
+    dm.ADOCon->exec(QStringLiteral(
+        "insert into cproduct (intno1, intno, spintno, gsbh, sphh, spmc, spmc1, spbzxh, spbzxh1, dj_j, dj, hbzl, "
+        "sprate, l, w, h, sl_s, spnh, spmz, spzz, sptj, spdate, units) "
+        "select d.intno, d.custintno, d.spintno, d.gsbh, d.sphh, d.spmc, d.spmc1, d.spbzxh, d.spbzxh1, d.dj_j, d.dj, "
+        "'USD', 6.83, d.l, d.w, d.h, d.sl_s, d.spnh, d.spmz, d.spzz, d.sptj, d.billdate, d.units from bjdetail d"));
+    dm.ATcompany->open();
+    dm.applySettings(true);
+    session().opno = QStringLiteral("999");
+    session().oppassword = QStringLiteral("123");
+
+    {
+        TFrprovider *list = openSupplierList(nullptr);
+        showList(list);
+        shoot(list, "01-provider-list");
+        list->action(QStringLiteral("ToolButtonModify"))->trigger();
+        shoot(editor<Tfrprovideredit>(), "02-provider-edit-view");
+        editor<Tfrprovideredit>()->newClick();
+        shoot(editor<Tfrprovideredit>(), "03-provider-edit-new");
+        editor<Tfrprovideredit>()->close();
+        settle();
+        list->close();
+        settle();
+    }
+    {
+        TFrcustomer *list = openCustomerList(nullptr);
+        showList(list);
+        shoot(list, "04-customer-list");
+        list->action(QStringLiteral("ToolButtonModify"))->trigger();
+        shoot(editor<Tfrcustomeredit>(), "05-customer-edit-view");
+        editor<Tfrcustomeredit>()->setModify(true);
+        shoot(editor<Tfrcustomeredit>(), "06-customer-edit-modify");
+        editor<Tfrcustomeredit>()->newClick();
+        shoot(editor<Tfrcustomeredit>(), "07-customer-edit-new");
+        editor<Tfrcustomeredit>()->close();
+        settle();
+        list->close();
+        settle();
+    }
+    {
+        TFrcproduct *b = openCustomerHistory(nullptr);
+        dm.Aqcustomer->locate(QStringLiteral("intno"),
+                              dm.ADOCon->scalar(QStringLiteral("select top 1 intno from cproduct order by intno")));
+        shoot(b, "08-customer-history");
+        // The history columns on the right.
+        b->historyGrid()->horizontalScrollBar()->setValue(b->historyGrid()->horizontalScrollBar()->maximum());
+        shoot(b, "08b-customer-history-right");
+        b->close();
+        settle();
+    }
+    {
+        TFremployee *list = openEmployeeList(nullptr);
+        showList(list);
+        shoot(list, "09-employee-list");
+        list->action(QStringLiteral("ToolButtonModify"))->trigger();
+        shoot(editor<Tfremployeeedit>(), "10-employee-edit-view");
+        editor<Tfremployeeedit>()->newClick();
+        shoot(editor<Tfremployeeedit>(), "11-employee-edit-new");
+        editor<Tfremployeeedit>()->close();
+        settle();
+        list->close();
+        settle();
+    }
+    return 0;
+}

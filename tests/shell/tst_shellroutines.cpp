@@ -1,0 +1,333 @@
+// The routines that need no database: folder copy, e-mail check, picture
+// shrinking, the date picker, the masked prompt and the single instance.
+#include "data/errors.h"
+#include "data/formats.h"
+#include "shell/inputqueryps.h"
+#include "shell/pickdate.h"
+#include "shell/routines.h"
+#include "shell/singleinstance.h"
+#include "support/scriptedmessages.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <turbojpeg.h>
+
+using namespace sl;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A JPEG of w x h with a left red and right blue half.
+QByteArray makeJpeg(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    img.fill(Qt::blue);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x) img.setPixelColor(x, y, Qt::red);
+    tjhandle t = tjInitCompress();
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    tjCompress2(t, img.constBits(), w, int(img.bytesPerLine()), h, TJPF_RGB, &out, &size, TJSAMP_444, 95, 0);
+    QByteArray data(reinterpret_cast<const char *>(out), int(size));
+    tjFree(out);
+    tjDestroy(t);
+    return data;
+}
+
+} // namespace
+
+class TestShellRoutines : public QObject {
+    Q_OBJECT
+private slots:
+    void copyDir_data();
+    void copyDir();
+    void copyDirRefusesMissingSource();
+    void isEMail_data();
+    void isEMail();
+    void jresizeScalesToExactSize_data();
+    void jresizeScalesToExactSize();
+    void jresizeFailures();
+    void pickDateSteps_data();
+    void pickDateSteps();
+    void dateBoxProtocol_data();
+    void dateBoxProtocol();
+    void dateBoxRefusesText();
+    void inputQuerypsGeometry();
+    void secondInstanceIsRefused();
+};
+
+// Each case: files before (relative path -> content; "s/" source, "t/"
+// target), the source argument, expected result and files after.
+void TestShellRoutines::copyDir_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("empty source text") << QStringList{"s/a.txt=1"} << "" << 0 << QStringList{"t/a.txt=<missing>"};
+    QTest::newRow("files and a sub-folder")
+        << QStringList{"s/sldb.mdb=db", "s/sub/x.jpg=pic", "s/sub/deep/y.txt=y"} << "s" << 1
+        << QStringList{"t/sldb.mdb=db", "t/sub/x.jpg=pic", "t/sub/deep/y.txt=y"};
+    QTest::newRow("same names replaced, other target files kept")
+        << QStringList{"s/sldb.mdb=new", "t/sldb.mdb=old", "t/keep.txt=k"} << "s" << 1
+        << QStringList{"t/sldb.mdb=new", "t/keep.txt=k"};
+    QTest::newRow("source given with a trailing separator")
+        << QStringList{"s/a.txt=1", "s/sub/b.txt=2"} << "s/" << 1 << QStringList{"t/a.txt=1", "t/sub/b.txt=2"};
+    QTest::newRow("empty source folder makes the target")
+        << QStringList{"s/sub/"} << "s/sub" << 1 << QStringList{};
+}
+
+void TestShellRoutines::copyDir()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, source);
+    QFETCH(int, result);
+    QFETCH(QStringList, after);
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + '/';
+    for (const QString &f : before) {
+        if (f.endsWith('/')) QDir().mkpath(root + f);
+        else writeFile(root + f.section('=', 0, 0), f.section('=', 1).toUtf8());
+    }
+    const QString src = source.isEmpty() ? QString() : root + source;
+    QCOMPARE(CopyDir(src, root + "t"), result);
+    for (const QString &f : after)
+        QCOMPARE(readFile(root + f.section('=', 0, 0)), f.section('=', 1).toUtf8());
+    if (result == 1) QVERIFY(QFileInfo(root + "t").isDir());
+}
+
+void TestShellRoutines::copyDirRefusesMissingSource()
+{
+    QTemporaryDir tmp;
+    try {
+        CopyDir(tmp.path() + "/nothing", tmp.path() + "/t");
+        QFAIL("no error for a missing folder");
+    } catch (const FileOpenError &e) {
+        QCOMPARE(errorCategory(e), QStringLiteral("文件不能打开"));
+    }
+}
+
+void TestShellRoutines::isEMail_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("plain address") << "sales@sltoys.com" << true;
+    QTest::newRow("one character each") << "a@b.c" << true;
+    QTest::newRow("second point later") << "a@b.c.d" << true;
+    QTest::newRow("starts with at") << "@b.com" << false;
+    QTest::newRow("no at") << "sales.sltoys.com" << false;
+    QTest::newRow("point right after at") << "a@.com" << false;
+    QTest::newRow("no point after at") << "a.b@com" << false;
+    QTest::newRow("ends with the point") << "a@b." << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("first at counts") << "a@b@c.d" << true;
+}
+
+void TestShellRoutines::isEMail()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QCOMPARE(IsEMail(text), ok);
+}
+
+void TestShellRoutines::jresizeScalesToExactSize_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("target");
+    QTest::newRow("shrink keeping the ratio") << QSize(800, 600) << QSize(120, 90);
+    QTest::newRow("shrink into another ratio") << QSize(640, 480) << QSize(100, 150);
+    QTest::newRow("enlarge") << QSize(40, 30) << QSize(160, 120);
+}
+
+void TestShellRoutines::jresizeScalesToExactSize()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src.jpg";
+    const QString dst = tmp.path() + "/dst.jpg";
+    writeFile(src, makeJpeg(source.width(), source.height()));
+    writeFile(dst, "an older picture");
+    QVERIFY(JResize(src, dst, target.width(), target.height(), 80));
+    QImage out(dst, "JPG");
+    QCOMPARE(out.size(), target);
+    // Stretched, not cut: left red, right blue.
+    QVERIFY(out.pixelColor(2, target.height() / 2).red() > 200);
+    QVERIFY(out.pixelColor(target.width() - 3, target.height() / 2).blue() > 200);
+    // The quality is used: a lower one gives a smaller file.
+    const QString low = tmp.path() + "/low.jpg";
+    JResize(src, low, target.width(), target.height(), 10);
+    QVERIFY(QFileInfo(low).size() < QFileInfo(dst).size());
+}
+
+void TestShellRoutines::jresizeFailures()
+{
+    QTemporaryDir tmp;
+    QVERIFY_THROWS_EXCEPTION(FileOpenError, JResize(tmp.path() + "/none.jpg", tmp.path() + "/o.jpg", 10, 10, 75));
+    writeFile(tmp.path() + "/text.jpg", "not a picture");
+    try {
+        JResize(tmp.path() + "/text.jpg", tmp.path() + "/o.jpg", 10, 10, 75);
+        QFAIL("no error for a file that is not a JPEG");
+    } catch (const FileOpenError &) {
+        QFAIL("a damaged picture is not a file error");
+    } catch (const Error &) {
+    }
+    writeFile(tmp.path() + "/ok.jpg", makeJpeg(20, 20));
+    QVERIFY_THROWS_EXCEPTION(FileOpenError,
+                             JResize(tmp.path() + "/ok.jpg", tmp.path() + "/no/such/folder/o.jpg", 10, 10, 75));
+}
+
+void TestShellRoutines::pickDateSteps_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QDate>("result");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("29 February, next year") << QDate(2008, 2, 29) << "下一年" << QDate(2009, 2, 28) << "2009,2,28";
+    QTest::newRow("29 February, previous year") << QDate(2008, 2, 29) << "上一年" << QDate(2007, 2, 28) << "2007,2,28";
+    QTest::newRow("29 February, four years on") << QDate(2008, 2, 29) << "下一年x4" << QDate(2012, 2, 28) << "2012,2,28";
+    QTest::newRow("31 January, next month") << QDate(2008, 1, 31) << "下一月" << QDate(2008, 2, 29) << "2008,2,29";
+    QTest::newRow("January, previous month") << QDate(2010, 1, 5) << "上一月" << QDate(2009, 12, 5) << "2009,12,5";
+}
+
+void TestShellRoutines::pickDateSteps()
+{
+    QFETCH(QDate, start);
+    QFETCH(QString, step);
+    QFETCH(QDate, result);
+    QFETCH(QString, title);
+    Tfrpickdate picker;
+    picker.setDate(start);
+    const QString hint = step.section('x', 0, 0);
+    const int times = step.contains('x') ? step.section('x', 1).toInt() : 1;
+    QToolButton *button = nullptr;
+    for (QToolButton *b : picker.findChildren<QToolButton *>())
+        if (b->toolTip() == hint) button = b;
+    QVERIFY(button);
+    for (int i = 0; i < times; ++i) button->click();
+    QCOMPARE(picker.date(), result);
+    QCOMPARE(picker.calendar()->selectedDate(), result);
+    QCOMPARE(picker.findChild<QLabel *>("Label1")->text(), title);
+    QCOMPARE(picker.calendar()->firstDayOfWeek(), Qt::Sunday);
+}
+
+void TestShellRoutines::dateBoxProtocol_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QDate>("preselected");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("after");
+    const QDate today = QDate::currentDate();
+    QTest::newRow("empty box preselects today") << "" << today << true << "2011-03-04";
+    QTest::newRow("empty mask preselects today") << "    -  -  " << today << true << "2011-03-04";
+    QTest::newRow("box date preselected") << "2010-05-12" << QDate(2010, 5, 12) << true << "2011-03-04";
+    QTest::newRow("cancel leaves the box") << "2010-05-12" << QDate(2010, 5, 12) << false << "2010-05-12";
+}
+
+void TestShellRoutines::dateBoxProtocol()
+{
+    QFETCH(QString, box);
+    QFETCH(QDate, preselected);
+    QFETCH(bool, ok);
+    QFETCH(QString, after);
+    setFixedDateFormat();
+    Tfrpickdate picker;
+    QLineEdit edit;
+    edit.setText(box);
+    QDate seen;
+    setPickDateHook([&](Tfrpickdate *p) {
+        seen = p->date();
+        p->setDate(QDate(2011, 3, 4));
+        return ok;
+    });
+    QCOMPARE(pickDateForBox(&edit), ok);
+    setPickDateHook(nullptr);
+    QCOMPARE(seen, preselected);
+    QCOMPARE(edit.text(), after);
+}
+
+void TestShellRoutines::dateBoxRefusesText()
+{
+    setFixedDateFormat();
+    Tfrpickdate picker;
+    QLineEdit edit;
+    edit.setText("12.5.x");
+    bool shown = false;
+    setPickDateHook([&](Tfrpickdate *) { return shown = true; });
+    QVERIFY_THROWS_EXCEPTION(ConversionError, pickDateForBox(&edit));
+    setPickDateHook(nullptr);
+    QVERIFY(!shown);
+    QCOMPARE(edit.text(), QStringLiteral("12.5.x"));
+}
+
+void TestShellRoutines::inputQuerypsGeometry()
+{
+    InputQuerypsDialog dlg(QStringLiteral("提示信息"), QStringLiteral("请输入操作员密码:          "),
+                           QStringLiteral("abc"));
+    const QFontMetrics fm(dlg.font());
+    const double h = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    const double v = fm.height();
+    auto near = [](int a, double b) { return qAbs(a - b) <= 1.0; };
+    QVERIFY(near(dlg.width(), 45 * h));
+    QLineEdit *edit = dlg.edit();
+    QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    QCOMPARE(edit->maxLength(), 255);
+    QCOMPARE(edit->text(), QStringLiteral("abc"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("abc"));
+    QVERIFY(near(edit->x(), 2 * h));
+    QVERIFY(near(edit->width(), 41 * h));
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    for (QPushButton *b : dlg.findChildren<QPushButton *>())
+        (b->text() == QStringLiteral("确定") ? ok : cancel) = b;
+    QVERIFY(ok && cancel);
+    QVERIFY(ok->isDefault());
+    QVERIFY(near(ok->x(), 9.5 * h));
+    QVERIFY(near(cancel->x(), 23 * h));
+    QVERIFY(near(ok->width(), 12.5 * h));
+    QVERIFY(near(ok->height(), 1.75 * v));
+    QCOMPARE(ok->y(), edit->y() + edit->height() + 15);
+    QCOMPARE(dlg.height(), ok->y() + ok->height() + 13);
+}
+
+void TestShellRoutines::secondInstanceIsRefused()
+{
+    QTemporaryDir tmp;
+    test::ScriptedMessages msgs;
+    SingleInstance first(tmp.path() + "/sltrades.lock");
+    QVERIFY(ensureSingleInstance(first));
+    QVERIFY(msgs.shown().isEmpty());
+    {
+        SingleInstance second(tmp.path() + "/sltrades.lock");
+        QVERIFY(!ensureSingleInstance(second));
+        QCOMPARE(msgs.shown().size(), 1);
+        QCOMPARE(msgs.last(), QStringLiteral("该程序正在运行!"));
+        QCOMPARE(msgs.shown().last().title, QStringLiteral("晟澜软件"));
+        QCOMPARE(msgs.shown().last().icon, MsgIcon::Error);
+    }
+}
+
+QTEST_MAIN(TestShellRoutines)
+#include "tst_shellroutines.moc"
