@@ -52,25 +52,11 @@ QLineEdit *textBox(QWidget *parent, const QString &name, int maxLength)
     return e;
 }
 
-// Password and its repetition: both given (trimmed) and equal.
-bool passwordsValid(const QLineEdit *pw, const QLineEdit *repeat)
-{
-    const QString a = pw->text().trimmed();
-    const QString b = repeat->text().trimmed();
-    return !a.isEmpty() && !b.isEmpty() && a == b;
-}
-
 void refuse(QLineEdit *box, const QString &message, bool clear)
 {
     showMessage(message);
     if (clear) box->clear();
     box->setFocus();
-}
-
-void cancelUnposted()
-{
-    Dataset *t = frdm->ATopcrl;
-    if (t->state() == Dataset::State::Edit || t->state() == Dataset::State::Insert) t->cancel();
 }
 
 QGridLayout *formGrid(QDialog *d)
@@ -99,32 +85,35 @@ QHBoxLayout *buttonRow(QDialog *d, QPushButton *save, QPushButton *cancel)
 
 } // namespace
 
-// ---------------------------------------------------------------- TFropadd
+// ---------------------------------------------------------------- OperatorForm
 
-TFropadd::TFropadd() : QDialog(nullptr)
+OperatorForm::OperatorForm(const QString &objectName, const QString &title, Qt::WindowFlags flags, const QSize &size)
+    : QDialog(nullptr)
 {
-    setObjectName(QStringLiteral("Fropadd"));
-    setWindowTitle(QStringLiteral("新增操作员"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setObjectName(objectName);
+    setWindowTitle(title);
+    setWindowFlags(flags);
     setFont(songti(14));
-    setFixedSize(332, 280);
+    setFixedSize(size);
+    m_fields = formGrid(this);
+}
 
-    QGridLayout *g = formGrid(this);
-    Edit3 = digitBox(this, QStringLiteral("Edit3"), 3, false);
-    Edit4 = textBox(this, QStringLiteral("Edit4"), 20);
+void OperatorForm::addPasswordBoxes()
+{
     Edit1 = digitBox(this, QStringLiteral("Edit1"), 6, true);
     Edit1->setToolTip(QStringLiteral("密码不能为空"));
     Edit2 = digitBox(this, QStringLiteral("Edit2"), 6, true);
-    Edit5 = textBox(this, QStringLiteral("Edit5"), 12);
-    Edit5->hide();
-    const QStringList labels = {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("密码"),
-                                QStringLiteral("重输密码")};
-    const QList<QLineEdit *> boxes = {Edit3, Edit4, Edit1, Edit2};
+}
+
+void OperatorForm::finishForm(const QStringList &labels, const QList<QLineEdit *> &boxes, QLineEdit *rights,
+                              QLineEdit *chinese)
+{
+    rights->hide();
     for (int i = 0; i < boxes.size(); ++i) {
-        g->addWidget(new QLabel(labels[i], this), i, 0, Qt::AlignRight);
-        g->addWidget(boxes[i], i, 1);
+        m_fields->addWidget(new QLabel(labels[i], this), i, 0, Qt::AlignRight);
+        m_fields->addWidget(boxes[i], i, 1);
     }
-    markChineseBox(Edit4);
+    markChineseBox(chinese);
 
     auto *save = new QPushButton(QStringLiteral("保存"), this);
     save->setObjectName(QStringLiteral("BitBtn1"));
@@ -133,10 +122,41 @@ TFropadd::TFropadd() : QDialog(nullptr)
     save->setAutoDefault(false);
     cancel->setAutoDefault(false);
     buttonRow(this, save, cancel);
-    installEnterOrder({Edit3, Edit4, Edit1, Edit2}, save);
-    installEnterOrder({Edit5}, save);
-    connect(save, &QPushButton::clicked, this, &TFropadd::saveClick);
+    installEnterOrder({boxes.begin(), boxes.end()}, save);
+    installEnterOrder({rights}, save);
+    connect(save, &QPushButton::clicked, this, [this] { saveClick(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool OperatorForm::passwordsAccepted()
+{
+    const QString a = Edit1->text().trimmed();
+    const QString b = Edit2->text().trimmed();
+    if (!a.isEmpty() && !b.isEmpty() && a == b) return true;
+    refuse(Edit1, QStringLiteral("密码输入不合法!"), true);
+    return false;
+}
+
+void OperatorForm::done(int r)
+{
+    // Whatever was not posted is dropped with the form.
+    Dataset *t = frdm->ATopcrl;
+    if (t->state() == Dataset::State::Edit || t->state() == Dataset::State::Insert) t->cancel();
+    QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- TFropadd
+
+TFropadd::TFropadd()
+    : OperatorForm(QStringLiteral("Fropadd"), QStringLiteral("新增操作员"),
+                   Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, {332, 280})
+{
+    Edit3 = digitBox(this, QStringLiteral("Edit3"), 3, false);
+    Edit4 = textBox(this, QStringLiteral("Edit4"), 20);
+    addPasswordBoxes();
+    Edit5 = textBox(this, QStringLiteral("Edit5"), 12);
+    finishForm({QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("密码"), QStringLiteral("重输密码")},
+               {Edit3, Edit4, Edit1, Edit2}, Edit5, Edit4);
 }
 
 void TFropadd::prepare()
@@ -154,10 +174,7 @@ void TFropadd::showEvent(QShowEvent *e)
 
 bool TFropadd::saveClick()
 {
-    if (!passwordsValid(Edit1, Edit2)) {
-        refuse(Edit1, QStringLiteral("密码输入不合法!"), true);
-        return false;
-    }
+    if (!passwordsAccepted()) return false;
     if (Edit3->text().trimmed().isEmpty() || Edit4->text().trimmed().isEmpty()) {
         refuse(Edit3, QStringLiteral("编号或姓名为空,请重新输入!"), true);
         return false;
@@ -185,49 +202,18 @@ bool TFropadd::saveClick()
     return true;
 }
 
-void TFropadd::done(int r)
-{
-    // Whatever was not posted is dropped with the form.
-    cancelUnposted();
-    QDialog::done(r);
-}
-
 // ---------------------------------------------------------------- Tfropedit
 
-Tfropedit::Tfropedit() : QDialog(nullptr)
+Tfropedit::Tfropedit()
+    : OperatorForm(QStringLiteral("fropedit"), QStringLiteral("修改操作员密码"),
+                   Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint,
+                   {335, 253})
 {
-    setObjectName(QStringLiteral("fropedit"));
-    setWindowTitle(QStringLiteral("修改操作员密码"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    setFont(songti(14));
-    setFixedSize(335, 253);
-
-    QGridLayout *g = formGrid(this);
     Edit3 = textBox(this, QStringLiteral("Edit3"), 20);
-    Edit1 = digitBox(this, QStringLiteral("Edit1"), 6, true);
-    Edit1->setToolTip(QStringLiteral("密码不能为空"));
-    Edit2 = digitBox(this, QStringLiteral("Edit2"), 6, true);
+    addPasswordBoxes();
     Edit4 = textBox(this, QStringLiteral("Edit4"), 12);
-    Edit4->hide();
-    const QStringList labels = {QStringLiteral("操作员:"), QStringLiteral("密码:"), QStringLiteral("重输密码:")};
-    const QList<QLineEdit *> boxes = {Edit3, Edit1, Edit2};
-    for (int i = 0; i < boxes.size(); ++i) {
-        g->addWidget(new QLabel(labels[i], this), i, 0, Qt::AlignRight);
-        g->addWidget(boxes[i], i, 1);
-    }
-    markChineseBox(Edit3);
-
-    auto *save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("BitBtn1"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    save->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttonRow(this, save, cancel);
-    installEnterOrder({Edit3, Edit1, Edit2}, save);
-    installEnterOrder({Edit4}, save);
-    connect(save, &QPushButton::clicked, this, &Tfropedit::saveClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    finishForm({QStringLiteral("操作员:"), QStringLiteral("密码:"), QStringLiteral("重输密码:")}, {Edit3, Edit1, Edit2},
+               Edit4, Edit3);
 }
 
 void Tfropedit::prepare()
@@ -256,10 +242,7 @@ bool Tfropedit::saveClick()
         refuse(Edit3, QStringLiteral("操作员姓名不能为空!"), false);
         return false;
     }
-    if (!passwordsValid(Edit1, Edit2)) {
-        refuse(Edit1, QStringLiteral("密码输入不合法!"), true);
-        return false;
-    }
+    if (!passwordsAccepted()) return false;
     Dataset *t = frdm->ATopcrl;
     t->edit();
     t->setValue(QStringLiteral("pw"), hashPassword(Edit1->text().trimmed()));
@@ -271,12 +254,6 @@ bool Tfropedit::saveClick()
     session().opname = t->asString(QStringLiteral("xm"));
     accept();
     return true;
-}
-
-void Tfropedit::done(int r)
-{
-    cancelUnposted();
-    QDialog::done(r);
 }
 
 // ---------------------------------------------------------------- Tfropcrl

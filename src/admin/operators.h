@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QMainWindow>
 
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -14,47 +15,73 @@ namespace sl {
 
 class DatasetModel;
 
+// What the add form and the password form share: the password and its
+// repetition (Edit1, Edit2: digits, masked, six at most), a hidden rights
+// box, "保存" (BitBtn1) and "取消" (BitBtn2), Enter through the boxes to
+// "保存", and an unposted change dropped when the form closes.
+class OperatorForm : public QDialog {
+    Q_OBJECT
+public:
+    QLineEdit *passwordBox() const { return Edit1; }
+    QLineEdit *repeatBox() const { return Edit2; }
+    // "保存": true when the operator was stored.
+    virtual bool saveClick() = 0;
+    // On show: the boxes cleared or filled, the focus on the first to type.
+    virtual void prepare() = 0;
+
+protected:
+    OperatorForm(const QString &objectName, const QString &title, Qt::WindowFlags flags, const QSize &size);
+    // Creates Edit1 and Edit2.
+    void addPasswordBoxes();
+    // Lays out the boxes under their labels, hides `rights` and adds the
+    // buttons; `chinese` switches to the configured input method.
+    void finishForm(const QStringList &labels, const QList<QLineEdit *> &boxes, QLineEdit *rights,
+                    QLineEdit *chinese);
+    // "密码输入不合法!" with the password box emptied and focused, unless
+    // both passwords are given (trimmed) and equal.
+    bool passwordsAccepted();
+    void done(int r) override;
+
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
+
+private:
+    QGridLayout *m_fields;
+};
+
 // "新增操作员"
-class TFropadd : public QDialog {
+class TFropadd : public OperatorForm {
     Q_OBJECT
 public:
     TFropadd();
     QLineEdit *numberBox() const { return Edit3; }
     QLineEdit *nameBox() const { return Edit4; }
-    QLineEdit *passwordBox() const { return Edit1; }
-    QLineEdit *repeatBox() const { return Edit2; }
-    // "保存": true when the operator was added.
-    bool saveClick();
-    // On show: clear every box, focus the number.
-    void prepare();
+    bool saveClick() override;
+    // Clears every box, focuses the number.
+    void prepare() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void done(int r) override;
 
 private:
-    QLineEdit *Edit3, *Edit4, *Edit1, *Edit2, *Edit5;
+    QLineEdit *Edit3, *Edit4, *Edit5;
 };
 
 // "修改操作员密码"
-class Tfropedit : public QDialog {
+class Tfropedit : public OperatorForm {
     Q_OBJECT
 public:
     Tfropedit();
     QLineEdit *nameBox() const { return Edit3; }
-    QLineEdit *passwordBox() const { return Edit1; }
-    QLineEdit *repeatBox() const { return Edit2; }
-    bool saveClick();
-    // On show: clear the passwords, fill the name and the hidden rights box
-    // from the current row, focus the password.
-    void prepare();
+    bool saveClick() override;
+    // Clears the passwords, fills the name and the hidden rights box from
+    // the current row, focuses the password.
+    void prepare() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void done(int r) override;
 
 private:
-    QLineEdit *Edit3, *Edit1, *Edit2, *Edit4;
+    QLineEdit *Edit3, *Edit4;
 };
 
 // "操作员管理"

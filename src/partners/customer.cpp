@@ -5,9 +5,8 @@
 #include "data/formats.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
+#include "partnerlists.h"
 #include "pickertargets.h"
-#include "report/reportapi.h"
-#include "shell/messageservice.h"
 
 namespace sl {
 
@@ -18,9 +17,7 @@ TFrcustomer::TFrcustomer(QWidget *parent) : ListWindowBase(parent)
     setObjectName(QStringLiteral("Frcustomer"));
     setWindowTitle(QStringLiteral("客户资料"));
 
-    ListSetup s;
-    s.dataset = frdm->Aqcustomer;
-    s.table = QStringLiteral("customer");
+    ListSetup s = partnerListSetup(frdm->Aqcustomer, QStringLiteral("customer"));
     s.baseSql = QStringLiteral("SELECT * from customer ");
     s.orderClause = QStringLiteral("order by intno");
     s.columns = {{"intno", "客户编号", 75}, {"name", "客户名", 147},     {"tel", "电话", 101},
@@ -40,7 +37,6 @@ TFrcustomer::TFrcustomer(QWidget *parent) : ListWindowBase(parent)
                {"ToolButtonFind", "自动进行模糊查找"},
                {"ToolButtonPrint", "打印客户资料"}};
     s.statusHint = QStringLiteral("若要选取客户资料到某单据，单击“选中”或双击某行即可。");
-    s.closeOnExit = {frdm->Aqcustomer, frdm->AQcom};
     s.designSize = {823, 669};
     setup(s);
 }
@@ -49,24 +45,8 @@ QWidget *TFrcustomer::createEditor() { return new Tfrcustomeredit; }
 
 void TFrcustomer::deleteClick()
 {
-    if (!checkOperatorPassword()) return;
-    if (!askOkCancel(QStringLiteral("确实要删除记录吗?"))) return;
-    Dataset *ds = dataset();
-    if (!ds->active() || ds->isEmpty()) return;
     // The customer's history goes with it; documents naming it stay.
-    try {
-        Transaction tx(*frdm->ADOCon);
-        Dataset *q = frdm->AQcom;
-        q->close();
-        q->setSql(QStringLiteral("delete from cproduct where intno=:p1"));
-        q->setParam(QStringLiteral("p1"), ds->asString(QStringLiteral("intno")));
-        q->execSql();
-        ds->deleteRow();
-        tx.commit();
-    } catch (...) {
-        try { ds->refresh(); } catch (...) {}
-        throw;
-    }
+    deletePartnerWithDependants(dataset(), QStringLiteral("delete from cproduct where intno=:p1"));
 }
 
 void TFrcustomer::pickClick()
@@ -75,8 +55,7 @@ void TFrcustomer::pickClick()
     const int mode = s.callmode;
     if (mode == callmode::Menu) return;
     Dataset *ds = dataset();
-    if ((mode == callmode::Shipment || mode == callmode::Quotation || mode == callmode::Order) && ds->active() &&
-        !ds->isEmpty()) {
+    if (callmode::isDocument(mode) && ds->active() && !ds->isEmpty()) {
         if (CustomerPickTarget *t = pickTarget<CustomerPickTarget>(mode))
             t->takeCustomer(ds->asString(QStringLiteral("intno")), ds->asString(QStringLiteral("hbzl")),
                             rateText(ds->asFloat(QStringLiteral("sprate"))));
@@ -86,10 +65,7 @@ void TFrcustomer::pickClick()
 
 void TFrcustomer::printClick()
 {
-    rpt::previewTemplate(QStringLiteral("customer"),
-                         {{QStringLiteral("RMDBDataSet1"), frdm->Aqcustomer},
-                          {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}},
-                         this);
+    previewPartnerList(QStringLiteral("customer"), frdm->Aqcustomer, this);
 }
 
 } // namespace sl

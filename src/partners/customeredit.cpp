@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,19 +24,6 @@
 #include <QVBoxLayout>
 
 namespace sl {
-
-namespace {
-PartnerTexts customerTexts()
-{
-    PartnerTexts t;
-    t.emptyCode = QStringLiteral("编号不能为空!");
-    t.newCodeExists = QStringLiteral("该编号已存在,不能再录入！ ");
-    t.changedCodeExists = QStringLiteral("该编号已存在,不能再录入！ ");
-    // A new customer may not share a name.
-    t.newNameExists = QStringLiteral("该名称已存在,不能再录入！ ");
-    return t;
-}
-} // namespace
 
 QUrl mailtoUrl(const QString &address)
 {
@@ -57,23 +43,14 @@ bool maskDateBlank(const QString &text)
 }
 
 Tfrcustomeredit::Tfrcustomeredit(QWidget *parent)
-    : PartnerEditor(frdm->Aqcustomer, QStringLiteral("customer"), customerTexts(), parent)
+    : PartnerEditor(frdm->Aqcustomer, QStringLiteral("customer"), uniqueCodeAndNameTexts(), parent)
 {
     setObjectName(QStringLiteral("frcustomeredit"));
     setWindowTitle(QStringLiteral("客户资料录入修改"));
 
-    auto *group = new QGroupBox(QStringLiteral("客户资料"), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
-    auto *grid = new QGridLayout(group);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    QGroupBox *group = fieldGroup(QStringLiteral("客户资料"), 6);
     const auto place = [&](const char *label, QWidget *w, int row, int col, int span = 1) {
-        auto *l = new QLabel(QString::fromUtf8(label), group);
-        l->setBuddy(w);
-        grid->addWidget(l, row, col, Qt::AlignRight);
-        grid->addWidget(w, row, col + 1, 1, span);
+        placeField(group, QString::fromUtf8(label), w, row, col, span);
     };
 
     QLineEdit *code = addEdit(QStringLiteral("Edit2"), QStringLiteral("id"), KeySet::Digits);
@@ -105,18 +82,17 @@ Tfrcustomeredit::Tfrcustomeredit(QWidget *parent)
     QLineEdit *bank = addEdit(QStringLiteral("Edit11"), QStringLiteral("bankname"));
     QLineEdit *tax = addEdit(QStringLiteral("Edit12"), QStringLiteral("taxh"));
 
-    m_nation = new QComboBox(this);
-    m_nation->setObjectName(QStringLiteral("ComboBox3"));
-    m_nation->setEditable(true);
-    if (const int w = columnWidth(QStringLiteral("customer"), QStringLiteral("nation")))
-        m_nation->lineEdit()->setMaxLength(w);
-    addBox(m_nation, QStringLiteral("nation"));
-    m_currency = new QComboBox(this);
-    m_currency->setObjectName(QStringLiteral("ComboBox1"));
-    m_currency->setEditable(true);
-    if (const int w = columnWidth(QStringLiteral("customer"), QStringLiteral("hbzl")))
-        m_currency->lineEdit()->setMaxLength(w);
-    addBox(m_currency, QStringLiteral("hbzl"));
+    // Editable lists whose text is as long as the column allows.
+    const auto addCombo = [this](const QString &name, const QString &column) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(name);
+        c->setEditable(true);
+        if (const int w = columnWidth(QStringLiteral("customer"), column)) c->lineEdit()->setMaxLength(w);
+        addBox(c, column);
+        return c;
+    };
+    m_nation = addCombo(QStringLiteral("ComboBox3"), QStringLiteral("nation"));
+    m_currency = addCombo(QStringLiteral("ComboBox1"), QStringLiteral("hbzl"));
     // Every typed letter is looked up as it stands, without completion.
     m_currency->setCompleter(nullptr);
     m_nation->setCompleter(nullptr);
@@ -141,12 +117,7 @@ Tfrcustomeredit::Tfrcustomeredit(QWidget *parent)
     place("E-mail", m_email, 2, 2);
     place("地址", addr, 3, 0, 3);
     place("联系人", person, 4, 0);
-    {
-        auto *l = new QLabel(QStringLiteral("登录日期"), group);
-        l->setBuddy(m_date);
-        grid->addWidget(l, 4, 2, Qt::AlignRight);
-        grid->addLayout(dateRow, 4, 3);
-    }
+    placeField(group, QStringLiteral("登录日期"), dateRow, m_date, 4, 2);
     place("网址", url, 5, 0);
     place("银行帐号", accounts, 5, 2);
     place("开户银行", bank, 6, 0);
@@ -168,8 +139,7 @@ Tfrcustomeredit::Tfrcustomeredit(QWidget *parent)
              {m_currency, m_rate}, {m_rate, m_nation}, {m_nation, m_memo}})
         setTabOrder(a, b);
 
-    setCodeBox(code);
-    setNameBox(name);
+    takeCodeAndNameBoxes();
     setSavedColumns({"tel", "id", "name", "movetel", "fax", "email", "addr", "persondeal", "custdate", "url", "accounts",
                      "bankname", "taxh", "nation", "sprate", "hbzl", "remark"});
 

@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "employeeedit.h"
+#include "partnerlists.h"
 #include "pickertargets.h"
 
 namespace sl {
@@ -13,9 +14,7 @@ TFremployee::TFremployee(QWidget *parent) : ListWindowBase(parent)
     setObjectName(QStringLiteral("Fremployee"));
     setWindowTitle(QStringLiteral("员工资料"));
 
-    ListSetup s;
-    s.dataset = frdm->AQemployee;
-    s.table = QStringLiteral("employee");
+    ListSetup s = partnerListSetup(frdm->AQemployee, QStringLiteral("employee"));
     s.columns = {{"id", "编号", 83},       {"name", "姓名", 97},     {"tel", "电话", 0}, {"movetel", "手机", 112},
                  {"fax", "传真", 0},       {"email", "email", 125},  {"addr", "地址", 161}};
     s.gridHint = QStringLiteral("双击选择员工名到明细单");
@@ -34,7 +33,6 @@ TFremployee::TFremployee(QWidget *parent) : ListWindowBase(parent)
     s.showCount = false;
     // The list shows what its opener loaded until the first search.
     s.searchOnShow = false;
-    s.closeOnExit = {frdm->AQemployee, frdm->AQcom};
     s.designSize = {795, 553};
     setup(s);
 }
@@ -52,7 +50,7 @@ void TFremployee::pickClick()
 {
     Session &s = session();
     const int mode = s.callmode;
-    if (mode != callmode::Shipment && mode != callmode::Quotation && mode != callmode::Order) return;
+    if (!callmode::isDocument(mode)) return;
     Dataset *ds = dataset();
     if (ds->active() && !ds->isEmpty())
         if (EmployeePickTarget *t = pickTarget<EmployeePickTarget>(mode))

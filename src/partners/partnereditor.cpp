@@ -10,9 +10,25 @@
 
 namespace sl {
 
+PartnerTexts uniqueCodeAndNameTexts()
+{
+    PartnerTexts t;
+    t.emptyCode = QStringLiteral("编号不能为空!");
+    t.newCodeExists = QStringLiteral("该编号已存在,不能再录入！ ");
+    t.changedCodeExists = QStringLiteral("该编号已存在,不能再录入！ ");
+    t.newNameExists = QStringLiteral("该名称已存在,不能再录入！ ");
+    return t;
+}
+
 PartnerEditor::PartnerEditor(Dataset *ds, const QString &table, const PartnerTexts &texts, QWidget *parent)
     : EditorWindowBase(ds, table, StandardControls, parent), m_texts(texts)
 {
+}
+
+void PartnerEditor::takeCodeAndNameBoxes()
+{
+    setCodeBox(qobject_cast<QLineEdit *>(box(QStringLiteral("id"))));
+    m_name = qobject_cast<QLineEdit *>(box(QStringLiteral("name")));
 }
 
 QVariant PartnerEditor::storedValue(QWidget *box, const QString &column) const

@@ -16,6 +16,10 @@ struct PartnerTexts {
     QString nameQuestion = QStringLiteral("该名称已存在,是否要保存这次修改?");
 };
 
+// The texts of an editor whose codes and names must both be new: "编号"
+// and "名称" are refused when another record has them.
+PartnerTexts uniqueCodeAndNameTexts();
+
 class PartnerEditor : public EditorWindowBase {
     Q_OBJECT
 public:
@@ -36,7 +40,8 @@ public:
 
 protected:
     PartnerEditor(Dataset *ds, const QString &table, const PartnerTexts &texts, QWidget *parent = nullptr);
-    void setNameBox(QLineEdit *box) { m_name = box; }
+    // The boxes bound to id and name become the code and the name box.
+    void takeCodeAndNameBoxes();
     // The value stored for one box (conversions of dates and numbers; may
     // throw ConversionError before anything is written).
     virtual QVariant storedValue(QWidget *box, const QString &column) const;

@@ -38,51 +38,41 @@ W *openList(QWidget *opener, int mode)
     return w;
 }
 
-} // namespace
-
-TFrprovider *openSupplierList(QWidget *mainWindow)
+TFrprovider *openSuppliers(QWidget *opener, int mode)
 {
     reopen(frdm->AQprovider, QStringLiteral("SELECT * from provider"));
-    return openList<TFrprovider>(mainWindow, callmode::Menu);
+    return openList<TFrprovider>(opener, mode);
 }
 
-TFrcustomer *openCustomerList(QWidget *mainWindow) { return openList<TFrcustomer>(mainWindow, callmode::Menu); }
-
-TFremployee *openEmployeeList(QWidget *mainWindow)
+TFremployee *openEmployees(QWidget *opener, int mode)
 {
     reopen(frdm->AQemployee, QStringLiteral("SELECT * from employee"));
-    return openList<TFremployee>(mainWindow, callmode::Menu);
+    return openList<TFremployee>(opener, mode);
 }
 
-TFrcproduct *openCustomerHistory(QWidget *mainWindow)
+TFrcproduct *openHistory(QWidget *opener, int mode)
 {
     reopen(frdm->Aqcustomer, QStringLiteral("SELECT * from customer"));
     reopen(frdm->Aqcproduct, QStringLiteral("SELECT * from cproduct where intno=:intno"));
-    return openList<TFrcproduct>(mainWindow, callmode::Menu);
+    return openList<TFrcproduct>(opener, mode);
 }
 
-TFrprovider *openSupplierPicker(QWidget *sampleEditor)
-{
-    reopen(frdm->AQprovider, QStringLiteral("SELECT * from provider"));
-    return openList<TFrprovider>(sampleEditor, callmode::SampleEditor);
-}
+} // namespace
 
+TFrprovider *openSupplierList(QWidget *mainWindow) { return openSuppliers(mainWindow, callmode::Menu); }
+TFrcustomer *openCustomerList(QWidget *mainWindow) { return openList<TFrcustomer>(mainWindow, callmode::Menu); }
+TFremployee *openEmployeeList(QWidget *mainWindow) { return openEmployees(mainWindow, callmode::Menu); }
+TFrcproduct *openCustomerHistory(QWidget *mainWindow) { return openHistory(mainWindow, callmode::Menu); }
+
+TFrprovider *openSupplierPicker(QWidget *sampleEditor) { return openSuppliers(sampleEditor, callmode::SampleEditor); }
 TFrcustomer *openCustomerPicker(QWidget *documentEditor, int mode)
 {
     return openList<TFrcustomer>(documentEditor, mode);
 }
-
-TFremployee *openEmployeePicker(QWidget *documentEditor, int mode)
-{
-    reopen(frdm->AQemployee, QStringLiteral("SELECT * from employee"));
-    return openList<TFremployee>(documentEditor, mode);
-}
-
+TFremployee *openEmployeePicker(QWidget *documentEditor, int mode) { return openEmployees(documentEditor, mode); }
 TFrcproduct *openHistoryPicker(QWidget *quotationEditor)
 {
-    reopen(frdm->Aqcustomer, QStringLiteral("SELECT * from customer"));
-    reopen(frdm->Aqcproduct, QStringLiteral("SELECT * from cproduct where intno=:intno"));
-    return openList<TFrcproduct>(quotationEditor, callmode::QuotationHistory);
+    return openHistory(quotationEditor, callmode::QuotationHistory);
 }
 
 void registerPartnerFunctions()

@@ -22,6 +22,9 @@ constexpr int Order = 10;            // customer order editor
 constexpr int SampleEditor = 12;     // sample editor picking a supplier
 constexpr int SupplierProducts = 13; // catalogue opened for one supplier
 constexpr int QuotationHistory = 18; // quotation editor picking a history line
+
+// The document editors that pick customers and employees.
+constexpr bool isDocument(int mode) { return mode == Shipment || mode == Quotation || mode == Order; }
 } // namespace callmode
 
 // Sample editor (callmode 12): its supplier-code box Edit25 takes the code.

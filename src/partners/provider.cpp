@@ -3,10 +3,10 @@
 #include "data/dataset.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
+#include "partnerlists.h"
 #include "partners.h"
 #include "pickertargets.h"
 #include "provideredit.h"
-#include "report/reportapi.h"
 #include "shell/functions.h"
 #include "shell/messageservice.h"
 
@@ -20,9 +20,7 @@ TFrprovider::TFrprovider(QWidget *parent) : ListWindowBase(parent)
     setObjectName(QStringLiteral("Frprovider"));
     setWindowTitle(QStringLiteral("厂家资料"));
 
-    ListSetup s;
-    s.dataset = frdm->AQprovider;
-    s.table = QStringLiteral("provider");
+    ListSetup s = partnerListSetup(frdm->AQprovider, QStringLiteral("provider"));
     s.orderClause = QStringLiteral("order by id");
     s.columns = {{"id", "厂家编号", 0},      {"name", "厂家名称", 104},   {"tel", "电话1", 92},
                  {"tel2", "电话2", 89},      {"fax", "传真", 87},         {"movetel", "手机1", 99},
@@ -41,7 +39,6 @@ TFrprovider::TFrprovider(QWidget *parent) : ListWindowBase(parent)
     s.statusHint = QStringLiteral("若要选取供应商资料到某单据，单击“选中”或双击某行即可。");
     // callmode goes back to 0 only through a pick.
     s.resetCallmodeOnClose = false;
-    s.closeOnExit = {frdm->AQprovider, frdm->AQcom};
     s.designSize = {795, 553};
     setup(s);
 
@@ -58,25 +55,8 @@ QWidget *TFrprovider::createEditor() { return new Tfrprovideredit; }
 
 void TFrprovider::deleteClick()
 {
-    if (!checkOperatorPassword()) return;
-    if (!askOkCancel(QStringLiteral("确实要删除记录吗?"))) return;
-    Dataset *ds = dataset();
-    if (!ds->active() || ds->isEmpty()) return;
-    // The supplier's samples go with it; both deletes or neither.
-    try {
-        Transaction tx(*frdm->ADOCon);
-        Dataset *q = frdm->AQcom;
-        q->close();
-        q->setSql(QStringLiteral("delete from product where pvintno=:p1"));
-        q->setParam(QStringLiteral("p1"), ds->asString(QStringLiteral("intno")));
-        q->execSql();
-        ds->deleteRow();
-        tx.commit();
-    } catch (...) {
-        // The row may have left the grid although the deletes were undone.
-        try { ds->refresh(); } catch (...) {}
-        throw;
-    }
+    // The supplier's samples go with it.
+    deletePartnerWithDependants(dataset(), QStringLiteral("delete from product where pvintno=:p1"));
 }
 
 void TFrprovider::pickClick()
@@ -96,10 +76,7 @@ void TFrprovider::pickClick()
 
 void TFrprovider::printClick()
 {
-    rpt::previewTemplate(QStringLiteral("provider"),
-                         {{QStringLiteral("RMDBDataSet1"), frdm->AQprovider},
-                          {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}},
-                         this);
+    previewPartnerList(QStringLiteral("provider"), frdm->AQprovider, this);
 }
 
 void TFrprovider::productsClick()

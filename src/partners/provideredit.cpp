@@ -3,9 +3,7 @@
 #include "data/tfrdm.h"
 #include "shell/messageservice.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace sl {
@@ -29,22 +27,8 @@ Tfrprovideredit::Tfrprovideredit(QWidget *parent)
     setObjectName(QStringLiteral("frprovideredit"));
     setWindowTitle(QStringLiteral("厂家资料录入修改"));
 
-    auto *group = new QGroupBox(QStringLiteral("厂家资料"), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
-    auto *grid = new QGridLayout(group);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-
-    struct Def {
-        const char *name, *column, *label;
-        KeySet keys;
-        bool chinese;
-        int row, col, span;
-    };
     // Enter order; two boxes a row, the long ones over the whole width.
-    const Def defs[] = {
+    QGroupBox *group = addFieldGroup(QStringLiteral("厂家资料"), {
         {"Edit2", "id", "厂号", KeySet::Digits, false, 0, 0, 1},
         {"Edit3", "name", "厂名", KeySet::Any, true, 0, 2, 1},
         {"Edit1", "tel", "电话1", KeySet::Phone, false, 1, 0, 1},
@@ -56,16 +40,8 @@ Tfrprovideredit::Tfrprovideredit(QWidget *parent)
         {"Edit9", "email", "E-mail", KeySet::Any, false, 4, 0, 3},
         {"Edit10", "addr", "地址", KeySet::Any, true, 5, 0, 3},
         {"Edit11", "url", "网址", KeySet::Any, false, 6, 0, 3},
-    };
-    for (const Def &d : defs) {
-        QLineEdit *e = addEdit(QLatin1String(d.name), QLatin1String(d.column), d.keys, d.chinese);
-        auto *l = new QLabel(QString::fromUtf8(d.label), group);
-        l->setBuddy(e);
-        grid->addWidget(l, d.row, d.col, Qt::AlignRight);
-        grid->addWidget(e, d.row, d.col + 1, 1, d.span);
-    }
-    setCodeBox(findChild<QLineEdit *>(QStringLiteral("Edit2")));
-    setNameBox(findChild<QLineEdit *>(QStringLiteral("Edit3")));
+    });
+    takeCodeAndNameBoxes();
     setSavedColumns({"tel", "id", "name", "movetel", "tel2", "movetel2", "fax", "email", "addr", "url", "persondeal"});
     setContent(group);
     setDesignSize({554, 420});

@@ -12,8 +12,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,6 +49,16 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
     b->setAutoDefault(true);
     b->setMinimumWidth(qMax(60, b->fontMetrics().horizontalAdvance(caption) + 20));
     return b;
+}
+
+// A field's label in a field group's grid; gives the grid for the box.
+QGridLayout *labelField(QGroupBox *group, const QString &label, QWidget *buddy, int row, int col)
+{
+    auto *grid = static_cast<QGridLayout *>(group->layout());
+    auto *l = new QLabel(label, group);
+    l->setBuddy(buddy);
+    grid->addWidget(l, row, col, Qt::AlignRight);
+    return grid;
 }
 
 } // namespace
@@ -138,6 +151,39 @@ void EditorWindowBase::addBox(QWidget *box, const QString &column, bool inChain,
 }
 
 void EditorWindowBase::addLockedWidget(QWidget *w) { m_locked.append(w); }
+
+QGroupBox *EditorWindowBase::fieldGroup(const QString &title, int verticalSpacing)
+{
+    auto *group = new QGroupBox(title, this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    auto *grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(verticalSpacing);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return group;
+}
+
+QGroupBox *EditorWindowBase::addFieldGroup(const QString &title, std::initializer_list<FieldDef> fields)
+{
+    QGroupBox *group = fieldGroup(title);
+    for (const FieldDef &d : fields) {
+        QLineEdit *e = addEdit(QLatin1String(d.name), QLatin1String(d.column), d.keys, d.chinese);
+        placeField(group, QString::fromUtf8(d.label), e, d.row, d.col, d.span);
+    }
+    return group;
+}
+
+void EditorWindowBase::placeField(QGroupBox *group, const QString &label, QWidget *box, int row, int col, int span)
+{
+    labelField(group, label, box, row, col)->addWidget(box, row, col + 1, 1, span);
+}
+
+void EditorWindowBase::placeField(QGroupBox *group, const QString &label, QLayout *boxes, QWidget *buddy, int row,
+                                  int col)
+{
+    labelField(group, label, buddy, row, col)->addLayout(boxes, row, col + 1);
+}
 
 QWidget *EditorWindowBase::box(const QString &column) const { return m_boxes.value(column.toLower()); }
 

@@ -12,15 +12,19 @@
 //   CheckBoxModify "修改", CheckBoxCopy "新增时复制上一记录",
 //   ButtonFirst "首记录", ButtonPrior "上一条", ButtonNext "下一条",
 //   ButtonLast "末记录", ButtonSave "保存", ButtonNew "新增", ButtonBack "返回".
-// The boxes carry the names their window gives them (Edit1, ComboBox1, ...).
+// The field group is GroupBox1; the boxes carry the names their window gives
+// them (Edit1, ComboBox1, ...).
 #include "keyfilters.h"
 
 #include "data/database.h"
 
 #include <QWidget>
+#include <initializer_list>
 
 class QCheckBox;
+class QGroupBox;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -100,6 +104,28 @@ protected:
     // A widget enabled only while "修改" is checked (combo boxes, the date
     // box and its button).
     void addLockedWidget(QWidget *w);
+
+    // One line edit of a field group, in the order of adding: its object
+    // name, bound column and label, its keys and input method, and its place
+    // in the group's grid (label in column `col`, the box to its right over
+    // `span` columns).
+    struct FieldDef {
+        const char *name, *column, *label;
+        KeySet keys;
+        bool chinese;
+        int row, col, span;
+    };
+    // The group box GroupBox1 titled `title`, its grid two label-and-box
+    // pairs wide with the box columns stretching.
+    QGroupBox *fieldGroup(const QString &title, int verticalSpacing = 8);
+    // A field group of line edits only: each field is added (addEdit) and
+    // placed with its label.
+    QGroupBox *addFieldGroup(const QString &title, std::initializer_list<FieldDef> fields);
+    // A label, buddy of `box`, right-aligned in the group's grid at (row,
+    // col); the box to its right over `span` columns.
+    void placeField(QGroupBox *group, const QString &label, QWidget *box, int row, int col, int span = 1);
+    // The same with a row of widgets in place of the box.
+    void placeField(QGroupBox *group, const QString &label, QLayout *boxes, QWidget *buddy, int row, int col);
     void setCodeBox(QLineEdit *box) { m_code = box; }
     // Orders of Enter and of the arrow keys (default: the order of adding).
     void setEnterOrder(const QList<QWidget *> &order) { m_enterOrder = order; }

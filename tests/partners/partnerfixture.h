@@ -1,21 +1,43 @@
 #pragma once
 // A program folder with a new database, the data module connected to it, the
 // scripted message service, a logged-in trading operator, and helpers to fill
-// the partner tables and to find the windows the lists open.
+// the partner tables, to find the windows the lists open and to run the steps
+// the partner tests share.
 #include "data/dataset.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
+#include "partners/pickertargets.h"
+#include "shell/editorwindowbase.h"
+#include "shell/listwindowbase.h"
 #include "support/scriptedmessages.h"
 #include "support/testfolder.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
+Q_DECLARE_METATYPE(sl::MsgResult)
+
 namespace sl::test {
+
+// A line edit of a window by its object name (nullptr: none).
+inline QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); }
+
+// An editor's pick target registered for one callmode while it lives.
+template <class T>
+struct ScopedPickTarget {
+    int mode;
+    T *target;
+    ScopedPickTarget(int m, T *t) : mode(m), target(t) { setPickTarget<T>(mode, target); }
+    ~ScopedPickTarget() { clearPickTarget<T>(mode, target); }
+    ScopedPickTarget(const ScopedPickTarget &) = delete;
+    ScopedPickTarget &operator=(const ScopedPickTarget &) = delete;
+};
 
 struct PartnerFixture {
     TestFolder folder;
@@ -106,6 +128,63 @@ struct PartnerFixture {
              {{"p1", intno}, {"p2", name}, {"p3", rate}});
     }
 
+    // Answers to the questions to come, in order.
+    void answer(const QList<MsgResult> &answers)
+    {
+        for (MsgResult r : answers) msgs.answer(r);
+    }
+
+    // "新增" or "修改" of a list, and the editor it opened (nullptr: none).
+    template <class Editor>
+    static Editor *openEditor(ListWindowBase *list, bool adding)
+    {
+        list->action(adding ? "ToolButtonAdd" : "ToolButtonModify")->trigger();
+        return window<Editor>();
+    }
+
+    // The checks before "保存" as a table: a new record or the shown one
+    // changed, the code and the name typed, the answers to the questions,
+    // the last message, and whether the record was written.
+    static void saveCheckColumns()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<MsgResult>>("answers");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("saved");
+    }
+    // One row of such a table. The list goes to the row of `intno` and opens
+    // its editor (a shown record is unlocked); the code (Edit2), the name
+    // (Edit3) and `value` in the box `box` are typed, the answers given and
+    // "保存" pressed. The row's message must be the last, every answer used,
+    // and `value` stored in `column` once when the row is saved, else not at
+    // all. Callers that check more return when this failed.
+    template <class Editor>
+    void saveCheck(ListWindowBase *list, const QString &intno, const char *box, const QString &column,
+                   const QString &value)
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QList<MsgResult>, answers);
+        QFETCH(QString, message);
+        QFETCH(bool, saved);
+        QVERIFY(list->dataset()->locate(QStringLiteral("intno"), intno));
+        Editor *e = openEditor<Editor>(list, adding);
+        QVERIFY(e);
+        if (!adding) e->setModify(true);
+        edit(e, "Edit2")->setText(code);
+        edit(e, "Edit3")->setText(name);
+        edit(e, box)->setText(value);
+        answer(answers);
+        e->saveButton()->click();
+        QCOMPARE(msgs.last(), message);
+        QCOMPARE(msgs.unusedAnswers(), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from %1 where %2=:p1").arg(e->table(), column), {{"p1", value}}),
+                 saved ? 1 : 0);
+    }
+
     // Values of one column of a dataset's rows, in the dataset's order.
     static QStringList values(Dataset *ds, const QString &field)
     {
@@ -114,6 +193,13 @@ struct PartnerFixture {
         const int f = ds->fieldIndex(field);
         for (int r = 0; r < ds->recordCount(); ++r) out << ds->value(r, f).toString();
         return out;
+    }
+
+    // Brings a window to the front; whether it became the active one.
+    static bool activate(QWidget *w)
+    {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
     }
 
     // A double-click as the mouse makes it: a click, then the double-click.
@@ -137,6 +223,18 @@ struct PartnerFixture {
         auto *e = parent->findChild<QLineEdit *>(QLatin1String(name));
         return e ? e->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
     }
+};
+
+// The partner test classes: a new fixture for every test function.
+class PartnerTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<PartnerFixture> f;
+
+private slots:
+    void init() { f = std::make_unique<PartnerFixture>(); }
+    void cleanup() { f.reset(); }
 };
 
 } // namespace sl::test

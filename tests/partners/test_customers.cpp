@@ -24,8 +24,6 @@
 using namespace sl;
 using namespace sl::test;
 
-Q_DECLARE_METATYPE(sl::MsgResult)
-
 namespace {
 
 struct DocumentEditorStub : CustomerPickTarget {
@@ -55,7 +53,6 @@ public slots:
     void open(const QUrl &url) { urls << url; }
 };
 
-QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); }
 QComboBox *combo(QWidget *w, const char *name) { return w->findChild<QComboBox *>(QLatin1String(name)); }
 // Whether the keyboard focus is in the widget (a combo box or its line edit).
 bool focused(QWidget *w)
@@ -66,10 +63,8 @@ bool focused(QWidget *w)
 
 } // namespace
 
-class TestCustomers : public QObject {
+class TestCustomers : public PartnerTest {
     Q_OBJECT
-
-    std::unique_ptr<PartnerFixture> f;
 
     void fill()
     {
@@ -84,16 +79,9 @@ class TestCustomers : public QObject {
         f->addHistory("0000000004", "000001", "SL-000004", "A-1001", "遥控赛车");
     }
     TFrcustomer *openList() { return openCustomerList(nullptr); }
-    Tfrcustomeredit *openEditor(TFrcustomer *list, bool adding)
-    {
-        list->action(adding ? "ToolButtonAdd" : "ToolButtonModify")->trigger();
-        return PartnerFixture::window<Tfrcustomeredit>();
-    }
+    Tfrcustomeredit *openEditor(TFrcustomer *list, bool adding) { return f->openEditor<Tfrcustomeredit>(list, adding); }
 
 private slots:
-    void init() { f = std::make_unique<PartnerFixture>(); }
-    void cleanup() { f.reset(); }
-
     // --- the list ---
 
     void search_data()
@@ -139,16 +127,12 @@ private slots:
         QFETCH(bool, closed);
         fill();
         DocumentEditorStub shipment, quotation, order;
-        setPickTarget<CustomerPickTarget>(callmode::Shipment, &shipment);
-        setPickTarget<CustomerPickTarget>(callmode::Quotation, &quotation);
-        setPickTarget<CustomerPickTarget>(callmode::Order, &order);
+        ScopedPickTarget<CustomerPickTarget> t1(callmode::Shipment, &shipment), t3(callmode::Quotation, &quotation),
+            t10(callmode::Order, &order);
         QPointer<TFrcustomer> list = mode ? openCustomerPicker(nullptr, mode) : openList();
         QVERIFY(list->dataset()->locate("intno", "000012"));
         list->action("ToolButtonPick")->trigger();
         PartnerFixture::flush();
-        clearPickTarget<CustomerPickTarget>(callmode::Shipment, &shipment);
-        clearPickTarget<CustomerPickTarget>(callmode::Quotation, &quotation);
-        clearPickTarget<CustomerPickTarget>(callmode::Order, &order);
         DocumentEditorStub *target = mode == 1 ? &shipment : mode == 3 ? &quotation : mode == 10 ? &order : nullptr;
         for (DocumentEditorStub *s : {&shipment, &quotation, &order})
             QCOMPARE(s->taken, s == target ? taken : QStringList());
@@ -180,7 +164,7 @@ private slots:
         TFrcustomer *list = openList();
         QVERIFY(list->dataset()->locate("intno", "000012"));
         f->msgs.answerPrompt(password);
-        for (MsgResult r : answers) f->msgs.answer(r);
+        f->answer(answers);
         list->action("ToolButtonDelete")->trigger();
         QCOMPARE(f->column("select intno from customer order by intno"), customers);
         QCOMPARE(f->column("select intno1 from cproduct order by intno1"), history);
@@ -201,12 +185,7 @@ private slots:
 
     void saveChecks_data()
     {
-        QTest::addColumn<bool>("adding");
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QList<MsgResult>>("answers");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("saved");
+        PartnerFixture::saveCheckColumns();
         const QList<MsgResult> none, ok{MsgResult::Ok}, cancel{MsgResult::Cancel};
         QTest::newRow("new: empty code") << true << "" << "New Buyer" << none << "编号不能为空!" << false;
         QTest::newRow("new: code exists") << true << "000003" << "New Buyer" << none << "该编号已存在,不能再录入！ "
@@ -223,25 +202,8 @@ private slots:
     }
     void saveChecks()
     {
-        QFETCH(bool, adding);
-        QFETCH(QString, code);
-        QFETCH(QString, name);
-        QFETCH(QList<MsgResult>, answers);
-        QFETCH(QString, message);
-        QFETCH(bool, saved);
         fill();
-        TFrcustomer *list = openList();
-        QVERIFY(list->dataset()->locate("intno", "000012"));
-        Tfrcustomeredit *e = openEditor(list, adding);
-        if (!adding) e->setModify(true);
-        edit(e, "Edit2")->setText(code);
-        edit(e, "Edit3")->setText(name);
-        edit(e, "Edit10")->setText("6222-0001");
-        for (MsgResult r : answers) f->msgs.answer(r);
-        e->saveButton()->click();
-        QCOMPARE(f->msgs.last(), message);
-        QCOMPARE(f->msgs.unusedAnswers(), 0);
-        QCOMPARE(f->count("select count(*) from customer where accounts='6222-0001'"), saved ? 1 : 0);
+        f->saveCheck<Tfrcustomeredit>(openList(), "000012", "Edit10", "accounts", "6222-0001");
     }
 
     void savedValues()
@@ -318,8 +280,7 @@ private slots:
     {
         TFrcustomer *list = openList();
         Tfrcustomeredit *e = openEditor(list, true);
-        e->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(e));
+        QVERIFY(PartnerFixture::activate(e));
         QLineEdit *rate = edit(e, "Edit14");
         rate->clear();
         QTest::keyClicks(rate, "6,8x.3");
@@ -339,8 +300,7 @@ private slots:
         fill();
         TFrcustomer *list = openList();
         Tfrcustomeredit *e = openEditor(list, false);
-        e->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(e));
+        QVERIFY(PartnerFixture::activate(e));
         edit(e, "Edit8")->setFocus();
         QTest::keyClick(edit(e, "Edit8"), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Edit9"));
@@ -557,14 +517,13 @@ private slots:
         line.open();
         QuotationStub quotation;
         quotation.line = &line;
-        setPickTarget<QuotationLinePickTarget>(callmode::QuotationHistory, &quotation);
+        ScopedPickTarget<QuotationLinePickTarget> target(callmode::QuotationHistory, &quotation);
         QPointer<TFrcproduct> b = mode == 18 ? openHistoryPicker(nullptr) : openCustomerHistory(nullptr);
         session().callmode = mode;
         QVERIFY(frdm->Aqcustomer->locate("intno", "000012"));
         QVERIFY(frdm->Aqcproduct->locate("intno1", "0000000002"));
         PartnerFixture::doubleClick(b->historyGrid(), b->historyGrid()->model()->index(frdm->Aqcproduct->recNo(), 6));
         PartnerFixture::flush();
-        clearPickTarget<QuotationLinePickTarget>(callmode::QuotationHistory, &quotation);
         QCOMPARE(b.isNull(), closed);
         QCOMPARE(quotation.taken, written ? 1 : 0);
         const auto row = frdm->ADOCon->query("select sphh, spmc, dj, dj_j, sl_s, units, ss, spintno from bjdetail").rows[0];

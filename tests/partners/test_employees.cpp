@@ -14,8 +14,6 @@
 using namespace sl;
 using namespace sl::test;
 
-Q_DECLARE_METATYPE(sl::MsgResult)
-
 namespace {
 
 struct DocumentEditorStub : EmployeePickTarget {
@@ -23,14 +21,10 @@ struct DocumentEditorStub : EmployeePickTarget {
     void takeEmployeeName(const QString &name) override { taken << name; }
 };
 
-QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); }
-
 } // namespace
 
-class TestEmployees : public QObject {
+class TestEmployees : public PartnerTest {
     Q_OBJECT
-
-    std::unique_ptr<PartnerFixture> f;
 
     void fill()
     {
@@ -39,16 +33,9 @@ class TestEmployees : public QObject {
         f->addEmployee("000003", "000013", "李娜", "0754-3333");
         f->exec("update employee set persondeal='陈静' where intno='000002'");
     }
-    Tfremployeeedit *openEditor(TFremployee *list, bool adding)
-    {
-        list->action(adding ? "ToolButtonAdd" : "ToolButtonModify")->trigger();
-        return PartnerFixture::window<Tfremployeeedit>();
-    }
+    Tfremployeeedit *openEditor(TFremployee *list, bool adding) { return f->openEditor<Tfremployeeedit>(list, adding); }
 
 private slots:
-    void init() { f = std::make_unique<PartnerFixture>(); }
-    void cleanup() { f.reset(); }
-
     void search_data()
     {
         QTest::addColumn<QString>("chooser");
@@ -88,12 +75,7 @@ private slots:
 
     void saveChecks_data()
     {
-        QTest::addColumn<bool>("adding");
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QList<MsgResult>>("answers");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("saved");
+        PartnerFixture::saveCheckColumns();
         const QList<MsgResult> none, ok{MsgResult::Ok}, cancel{MsgResult::Cancel};
         QTest::newRow("new: empty code") << true << "" << "周杰" << none << "编号不能为空!" << false;
         QTest::newRow("new: code exists") << true << "000013" << "周杰" << none << "该编号已存在,不能再录入！ " << false;
@@ -108,24 +90,10 @@ private slots:
     void saveChecks()
     {
         QFETCH(bool, adding);
-        QFETCH(QString, code);
-        QFETCH(QString, name);
-        QFETCH(QList<MsgResult>, answers);
-        QFETCH(QString, message);
         QFETCH(bool, saved);
         fill();
-        TFremployee *list = openEmployeeList(nullptr);
-        QVERIFY(list->dataset()->locate("intno", "000002"));
-        Tfremployeeedit *e = openEditor(list, adding);
-        if (!adding) e->setModify(true);
-        edit(e, "Edit2")->setText(code);
-        edit(e, "Edit3")->setText(name);
-        edit(e, "Edit7")->setText("汕头市金平区");
-        for (MsgResult r : answers) f->msgs.answer(r);
-        e->saveButton()->click();
-        QCOMPARE(f->msgs.last(), message);
-        QCOMPARE(f->msgs.unusedAnswers(), 0);
-        QCOMPARE(f->count("select count(*) from employee where addr='汕头市金平区'"), saved ? 1 : 0);
+        f->saveCheck<Tfremployeeedit>(openEmployeeList(nullptr), "000002", "Edit7", "addr", "汕头市金平区");
+        if (QTest::currentTestFailed()) return;
         if (saved && adding) QCOMPARE(f->scalar("select intno from employee where id='000020'").toString(), QStringLiteral("000004"));
     }
 
@@ -166,12 +134,11 @@ private slots:
         QFETCH(bool, closed);
         fill();
         DocumentEditorStub editor;
-        setPickTarget<EmployeePickTarget>(mode, &editor);
+        ScopedPickTarget<EmployeePickTarget> target(mode, &editor);
         QPointer<TFremployee> list = mode ? openEmployeePicker(nullptr, mode) : openEmployeeList(nullptr);
         QVERIFY(list->dataset()->locate("intno", "000001"));
         list->action("ToolButtonPick")->trigger();
         PartnerFixture::flush();
-        clearPickTarget<EmployeePickTarget>(mode, &editor);
         QCOMPARE(editor.taken, taken);
         QCOMPARE(list.isNull(), closed);
         QCOMPARE(session().callmode, closed ? 0 : mode);

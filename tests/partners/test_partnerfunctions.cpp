@@ -12,15 +12,11 @@
 using namespace sl;
 using namespace sl::test;
 
-class TestPartnerFunctions : public QObject {
+class TestPartnerFunctions : public PartnerTest {
     Q_OBJECT
-
-    std::unique_ptr<PartnerFixture> f;
 
 private slots:
     void initTestCase() { registerPartnerFunctions(); }
-    void init() { f = std::make_unique<PartnerFixture>(); }
-    void cleanup() { f.reset(); }
 
     void rights_data()
     {

@@ -22,8 +22,6 @@
 using namespace sl;
 using namespace sl::test;
 
-Q_DECLARE_METATYPE(sl::MsgResult)
-
 namespace {
 
 struct SampleEditorStub : SupplierPickTarget {
@@ -31,14 +29,10 @@ struct SampleEditorStub : SupplierPickTarget {
     void takeSupplierCode(const QString &id) override { taken << id; }
 };
 
-QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); }
-
 } // namespace
 
-class TestSuppliers : public QObject {
+class TestSuppliers : public PartnerTest {
     Q_OBJECT
-
-    std::unique_ptr<PartnerFixture> f;
 
     // Three suppliers, entered out of code order, with samples.
     void fill()
@@ -56,16 +50,9 @@ class TestSuppliers : public QObject {
     {
         QVERIFY(list->dataset()->locate(QStringLiteral("intno"), intno));
     }
-    Tfrprovideredit *openEditor(TFrprovider *list, bool adding)
-    {
-        list->action(adding ? "ToolButtonAdd" : "ToolButtonModify")->trigger();
-        return PartnerFixture::window<Tfrprovideredit>();
-    }
+    Tfrprovideredit *openEditor(TFrprovider *list, bool adding) { return f->openEditor<Tfrprovideredit>(list, adding); }
 
 private slots:
-    void init() { f = std::make_unique<PartnerFixture>(); }
-    void cleanup() { f.reset(); }
-
     void listShowsAllSuppliersInCodeOrder()
     {
         fill();
@@ -109,8 +96,7 @@ private slots:
     {
         fill();
         TFrprovider *list = openList();
-        list->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(list));
+        QVERIFY(PartnerFixture::activate(list));
         list->chooser()->setCurrentIndex(list->chooser()->findText("厂名"));
         list->searchBox()->setFocus();
         list->searchBox()->setText("深圳");
@@ -201,12 +187,7 @@ private slots:
 
     void saveChecks_data()
     {
-        QTest::addColumn<bool>("adding");
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QList<MsgResult>>("answers");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("saved");
+        PartnerFixture::saveCheckColumns();
         const QList<MsgResult> none, ok{MsgResult::Ok}, cancel{MsgResult::Cancel};
         QTest::newRow("new: empty code") << true << "" << "新厂" << none << "厂家号不能为空,请输入厂家号！" << false;
         QTest::newRow("new: code exists") << true << "000002" << "新厂" << none << "新增的厂家编号已存在,不能保存！" << false;
@@ -226,25 +207,10 @@ private slots:
     void saveChecks()
     {
         QFETCH(bool, adding);
-        QFETCH(QString, code);
-        QFETCH(QString, name);
-        QFETCH(QList<MsgResult>, answers);
-        QFETCH(QString, message);
         QFETCH(bool, saved);
         fill();
-        TFrprovider *list = openList();
-        moveTo(list, "000001");
-        Tfrprovideredit *e = openEditor(list, adding);
-        QVERIFY(e);
-        if (!adding) e->setModify(true);
-        edit(e, "Edit2")->setText(code);
-        edit(e, "Edit3")->setText(name);
-        edit(e, "Edit1")->setText("0000-1");
-        for (MsgResult r : answers) f->msgs.answer(r);
-        e->saveButton()->click();
-        QCOMPARE(f->msgs.last(), message);
-        QCOMPARE(f->msgs.unusedAnswers(), 0);
-        QCOMPARE(f->count("select count(*) from provider where tel='0000-1'"), saved ? 1 : 0);
+        f->saveCheck<Tfrprovideredit>(openList(), "000001", "Edit1", "tel", "0000-1");
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(f->count("select count(*) from provider"), adding && saved ? 4 : 3);
         QCOMPARE(session().editflag, QString(saved || !adding ? "F" : "T"));
     }
@@ -253,8 +219,7 @@ private slots:
     {
         TFrprovider *list = openList();
         Tfrprovideredit *e = openEditor(list, true);
-        e->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(e));
+        QVERIFY(PartnerFixture::activate(e));
         QLineEdit *code = edit(e, "Edit2");
         code->setFocus();
         code->clear();
@@ -349,8 +314,7 @@ private slots:
     {
         TFrprovider *list = openList();
         Tfrprovideredit *e = openEditor(list, true);
-        e->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(e));
+        QVERIFY(PartnerFixture::activate(e));
         edit(e, "Edit2")->setFocus();
         QStringList visited;
         for (int i = 0; i < 11; ++i) {
@@ -409,7 +373,7 @@ private slots:
         moveTo(list, "000001");
         if (password.isNull()) f->msgs.cancelPrompt();
         else f->msgs.answerPrompt(password.toString());
-        for (MsgResult r : answers) f->msgs.answer(r);
+        f->answer(answers);
         list->action("ToolButtonDelete")->trigger();
         QCOMPARE(f->msgs.last(), message);
         QCOMPARE(f->msgs.shown().first().title, QStringLiteral("提示信息"));
@@ -467,7 +431,7 @@ private slots:
         QFETCH(bool, listClosed);
         fill();
         SampleEditorStub sampleEditor;
-        setPickTarget<SupplierPickTarget>(callmode::SampleEditor, &sampleEditor);
+        ScopedPickTarget<SupplierPickTarget> target(callmode::SampleEditor, &sampleEditor);
         QPointer<TFrprovider> list = mode == 12 ? openSupplierPicker(nullptr) : openList();
         session().callmode = mode;
         list->show();
@@ -478,7 +442,6 @@ private slots:
             list->action("ToolButtonPick")->trigger();
         }
         PartnerFixture::flush();
-        clearPickTarget<SupplierPickTarget>(callmode::SampleEditor, &sampleEditor);
         QCOMPARE(sampleEditor.taken, taken);
         QCOMPARE(bool(PartnerFixture::window<Tfrprovideredit>()), editorOpened);
         QCOMPARE(list.isNull(), listClosed);
