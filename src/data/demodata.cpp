@@ -71,6 +71,13 @@ void fillDemoData(Database &db, const DemoSizes &in)
                      {"p4", "1380754" + pad(k * 37, 4)}, {"p5", QStringLiteral("staff%1@shenglan-toys.cn").arg(k + 1)}});
     }
 
+    db.exec(QStringLiteral("update company set name=:p1, name1=:p2, addr=:p3, tel1=:p4, fax=:p5, email=:p6, url=:p7 "
+                           "where name=''"),
+            {{"p1", QStringLiteral("晟澜玩具贸易有限公司")}, {"p2", QStringLiteral("Shenglan Toys Trading Co., Ltd.")},
+             {"p3", QStringLiteral("广东省汕头市澄海区玩具城一路88号")}, {"p4", QStringLiteral("0754-85551234")},
+             {"p5", QStringLiteral("0754-85551235")}, {"p6", QStringLiteral("sales@shenglan-toys.cn")},
+             {"p7", QStringLiteral("www.shenglan-toys.cn")}});
+
     const qint64 firstProvider = numbering::nextRowCode(db, "provider", "intno", 6).toLongLong();
     for (int i = 0; i < s.suppliers; ++i) {
         const QString code = pad(firstProvider + i, 6);

@@ -1,5 +1,8 @@
 #include "listwindowbase.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "data/dataset.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -210,7 +213,10 @@ void ListWindowBase::setup(const ListSetup &s)
     bar->addWidget(m_count, 1);
     m_count->setVisible(m_setup.showCount);
 
+    // Lists fill the screen's work area, also where no window manager
+    // maximises them.
     resize(m_setup.designSize);
+    if (const QScreen *sc = QGuiApplication::primaryScreen()) setGeometry(sc->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 
