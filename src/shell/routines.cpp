@@ -40,19 +40,32 @@ int CopyDir(const QString &source, const QString &target)
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                           QDir::Name);
+    QStringList failed;
     for (const QFileInfo &e : entries) {
         const QString from = joined(source, e.fileName());
         const QString to = joined(target, e.fileName());
         if (e.isDir() && !e.isSymLink()) {
             QDir().mkpath(to);
-            CopyDir(from, to);
+            try {
+                CopyDir(from, to);
+            } catch (const FileOpenError &err) {
+                failed << err.message();
+            }
         } else {
-            // Replace a file of the same name; a file that cannot be copied
-            // is left out, as the backup of the other files matters more.
-            if (QFileInfo::exists(to)) QFile::remove(to);
-            QFile::copy(from, to);
+            // The copy is written beside the old file and replaces it only
+            // when complete, so a failed copy never costs the previous backup.
+            // The other files are still copied; the failure is reported at the end.
+            const QString part = to + QStringLiteral(".part");
+            QFile::remove(part);
+            if (!QFile::copy(from, part) || (QFileInfo::exists(to) && !QFile::remove(to)) || !QFile::rename(part, to)) {
+                QFile::remove(part);
+                failed << QDir::toNativeSeparators(from);
+            }
         }
     }
+    if (!failed.isEmpty())
+        throw FileOpenError(QStringLiteral("以下文件未能复制到 %1：\n%2")
+                                .arg(QDir::toNativeSeparators(target), failed.join('\n')));
     return 1;
 }
 

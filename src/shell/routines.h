@@ -9,7 +9,8 @@ namespace sl {
 // Copies the folder tree source into target (created with its parents when
 // missing). Files of the same name in the target are replaced, other files
 // of the target stay. Returns 0 when source is empty, 1 otherwise. A source
-// folder that cannot be entered throws FileOpenError.
+// folder that cannot be entered throws FileOpenError; so does a file that
+// cannot be copied (after all others were, the old target file kept).
 int CopyDir(const QString &source, const QString &target);
 
 // At least one character before the first '@', at least one between it and

@@ -1,6 +1,7 @@
 #include "shellactions.h"
 
 #include "data/appconfig.h"
+#include "data/errors.h"
 #include "functions.h"
 #include "mainwindow.h"
 #include "messageservice.h"
@@ -56,9 +57,18 @@ void backupAtExit(const QDate &today)
 {
     CompactDb(databasePath(), databaseKey());
     const QString works = programFolder() + QStringLiteral("works");
-    CopyDir(works, programFolder() + QStringLiteral("BAK"));
-    CopyDir(works, programFolder() + weekdayBackupFolder(today));
-    showMessage(QStringLiteral("数据备份完毕！ "));
+    // Both copies run even when compaction or the first copy failed; a
+    // failure is said instead of "finished".
+    QStringList failures;
+    for (const QString &target : {programFolder() + QStringLiteral("BAK"), programFolder() + weekdayBackupFolder(today)}) {
+        try {
+            CopyDir(works, target);
+        } catch (const Error &e) {
+            failures << e.message();
+        }
+    }
+    if (failures.isEmpty()) showMessage(QStringLiteral("数据备份完毕！ "));
+    else showWarning(QStringLiteral("数据备份未完成：\n") + failures.join('\n'));
 }
 
 void registerShellFunctions()

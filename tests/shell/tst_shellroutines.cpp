@@ -64,6 +64,7 @@ private slots:
     void copyDir_data();
     void copyDir();
     void copyDirRefusesMissingSource();
+    void copyDirKeepsWhatItCannotReplace();
     void isEMail_data();
     void isEMail();
     void jresizeScalesToExactSize_data();
@@ -128,6 +129,27 @@ void TestShellRoutines::copyDirRefusesMissingSource()
     } catch (const FileOpenError &e) {
         QCOMPARE(errorCategory(e), QStringLiteral("文件不能打开"));
     }
+}
+
+void TestShellRoutines::copyDirKeepsWhatItCannotReplace()
+{
+    // A target entry that cannot be replaced (a folder where the file goes)
+    // is reported; the other files are copied and nothing old is lost.
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + '/';
+    writeFile(root + "s/a.txt", "new a");
+    writeFile(root + "s/b.txt", "new b");
+    writeFile(root + "t/a.txt/inside.txt", "old");
+    try {
+        CopyDir(root + "s", root + "t");
+        QFAIL("a file that was not copied must be reported");
+    } catch (const FileOpenError &e) {
+        QVERIFY2(e.message().contains("a.txt"), qPrintable(e.message()));
+        QVERIFY(!e.message().contains("b.txt"));
+    }
+    QCOMPARE(readFile(root + "t/b.txt"), QByteArray("new b"));
+    QCOMPARE(readFile(root + "t/a.txt/inside.txt"), QByteArray("old"));
+    QVERIFY(!QFileInfo::exists(root + "t/a.txt.part"));
 }
 
 void TestShellRoutines::isEMail_data()
