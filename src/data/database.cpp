@@ -398,7 +398,13 @@ void Database::exportCopy(const QString &file)
     if (!m_db) throw DbError(QStringLiteral("数据库未连接"));
     const QString tmp = file + QStringLiteral(".tmp");
     QFile::remove(tmp);
-    execNative(QStringLiteral("ATTACH DATABASE %1 AS slcopy KEY %2").arg(quoteLiteral(tmp), quoteLiteral(m_key)));
+    try {
+        execNative(QStringLiteral("ATTACH DATABASE %1 AS slcopy KEY %2").arg(quoteLiteral(tmp), quoteLiteral(m_key)));
+    } catch (const DbError &e) {
+        // The statement carries the key: report without it.
+        QFile::remove(tmp);
+        throw DbError(QStringLiteral("无法建立备份文件：%1").arg(file), e.code());
+    }
     try {
         queryNative(QStringLiteral("SELECT sqlcipher_export('slcopy')"));
         execNative(QStringLiteral("PRAGMA slcopy.application_id = %1").arg(kApplicationId));

@@ -387,6 +387,13 @@ void TestDatastore::exportCopyOpensWithTheKey()
     QCOMPARE(db.scalar("PRAGMA application_id").toInt(), kApplicationId);
     Database wrong;
     QVERIFY_THROWS_EXCEPTION(DbError, wrong.open(copy, "x"));
+    // A copy that cannot be written is reported without the key.
+    try {
+        dm.ADOCon->exportCopy(folder.path() + "no/such/folder/copy.mdb");
+        QFAIL("an unwritable copy must be reported");
+    } catch (const DbError &e) {
+        QVERIFY2(!e.message().contains(databaseKey()), qPrintable(e.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatastore)
