@@ -763,6 +763,20 @@ bool DesignerWindow::insertFieldIntoDataBand(const QString &expression)
     return insertField(expression, band, freePlace(band, {25, 6}));
 }
 
+
+// Asks for a picture file; its bytes (and the decoded image), or empty when
+// cancelled or unreadable (after saying so).
+static QByteArray choosePicture(const QString &caption, QImage *image)
+{
+    const QString path = sl::MessageService::instance().openFile(
+        caption, sl::programFolder(), QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp);;所有文件 (*)"));
+    if (path.isEmpty()) return {};
+    QFile f(path);
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? pictureBytes(f.readAll(), image) : QByteArray();
+    if (bytes.isEmpty()) sl::showWarning(QStringLiteral("不能读取图片文件 %1").arg(QDir::toNativeSeparators(path)));
+    return bytes;
+}
+
 bool DesignerWindow::insertPicture(bool logo)
 {
     const Template &t = m_state.tmpl;
@@ -776,17 +790,10 @@ bool DesignerWindow::insertPicture(bool logo)
         sl::showMessage(QStringLiteral("请先添加栏目。"));
         return false;
     }
-    const QString path = sl::MessageService::instance().openFile(
-        logo ? QStringLiteral("选择公司标志图片") : QStringLiteral("选择图片"), sl::programFolder(),
-        QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp);;所有文件 (*)"));
-    if (path.isEmpty()) return false;
-    QFile f(path);
     QImage image;
-    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? pictureBytes(f.readAll(), &image) : QByteArray();
-    if (bytes.isEmpty()) {
-        sl::showWarning(QStringLiteral("不能读取图片文件 %1").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
+    const QByteArray bytes =
+        choosePicture(logo ? QStringLiteral("选择公司标志图片") : QStringLiteral("选择图片"), &image);
+    if (bytes.isEmpty()) return false;
     ReportObject o;
     o.type = ObjectType::Image;
     o.name = logo ? QStringLiteral("公司标志") : QString();
@@ -806,16 +813,9 @@ bool DesignerWindow::pickPictureForSelection()
     for (const ObjectRef &r : m_state.selection)
         if (const ReportObject *o = object(r); o && o->type == ObjectType::Image) anyImage = true;
     if (!anyImage) return false;
-    const QString path = sl::MessageService::instance().openFile(
-        QStringLiteral("选择图片"), sl::programFolder(), QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp);;所有文件 (*)"));
-    if (path.isEmpty()) return false;
-    QFile f(path);
     QImage image;
-    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? pictureBytes(f.readAll(), &image) : QByteArray();
-    if (bytes.isEmpty()) {
-        sl::showWarning(QStringLiteral("不能读取图片文件 %1").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
+    const QByteArray bytes = choosePicture(QStringLiteral("选择图片"), &image);
+    if (bytes.isEmpty()) return false;
     editSelected(QStringLiteral("更换图片"), [bytes](ReportObject &o) {
         if (o.type != ObjectType::Image) return;
         o.imageSource = ImageSource::Embedded;

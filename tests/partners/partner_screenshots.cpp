@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QScrollBar>
+#include "settle.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -27,12 +29,7 @@ using namespace sl;
 namespace {
 QString g_out;
 
-void settle(int ms = 100)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+void settle(int ms = 100) { sl::test::settle(ms); }
 
 void shoot(QWidget *w, const QString &name)
 {

@@ -19,6 +19,8 @@
 #include "shell/smallwindows.h"
 #include "shell/uifont.h"
 
+#include "settle.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -29,12 +31,7 @@ using namespace sl;
 namespace {
 QString g_out;
 
-void settle(int ms = 150)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+void settle(int ms = 150) { sl::test::settle(ms); }
 
 // The main window with the modal start windows left out (the start-up
 // itself runs as in the program).
