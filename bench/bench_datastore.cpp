@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 namespace {
 
@@ -65,11 +65,4 @@ BENCHMARK(BM_OpenCatalogue)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SL_BENCHMARK_MAIN(QCoreApplication)

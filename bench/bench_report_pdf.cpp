@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 using namespace rpt;
 
@@ -127,12 +127,4 @@ void BM_HundredPagesToPdf(benchmark::State &state)
 BENCHMARK(BM_LayoutHundredPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HundredPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SL_BENCHMARK_MAIN(QApplication)

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 using namespace rpt;
 
@@ -38,11 +38,4 @@ void BM_Workbook5000x33(benchmark::State &state)
 
 BENCHMARK(BM_Workbook5000x33)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SL_BENCHMARK_MAIN(QCoreApplication)

@@ -6,6 +6,7 @@
 #include "data/tfrdm.h"
 #include "shell/formhelpers.h"
 #include "shell/functions.h"
+#include "shell/listwindowbase.h"
 #include "shell/icons.h"
 #include "shell/inputmethod.h"
 #include "shell/messageservice.h"
@@ -292,13 +293,11 @@ Tfropcrl::Tfropcrl(QWidget *mainWindow)
     connect(pw, &QAction::triggered, this, &Tfropcrl::changePasswordClick);
     connect(back, &QAction::triggered, this, &Tfropcrl::backClick);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->horizontalHeader()->setStretchLastSection(false);
+    // The grid and the operator table's current row follow each other.
+    m_grid = new DatasetGrid(frdm->ATopcrl, QStringLiteral("opcrl"),
+                             {{QStringLiteral("bh"), QStringLiteral("编号"), 90},
+                              {QStringLiteral("xm"), QStringLiteral("姓名"), 229}},
+                             this);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     setCentralWidget(m_grid);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { changePasswordClick(); });
@@ -331,15 +330,6 @@ void Tfropcrl::openDataset()
 {
     Dataset *t = frdm->ATopcrl;
     if (!t->active()) t->open();
-    if (!m_model) {
-        m_model = new DatasetModel(t, this);
-        m_model->setColumns({{QStringLiteral("bh"), QStringLiteral("编号"), 90},
-                             {QStringLiteral("xm"), QStringLiteral("姓名"), 229}});
-        m_grid->setModel(m_model);
-        m_grid->setColumnWidth(0, 90);
-        m_grid->setColumnWidth(1, 229);
-        bindGridCursor(m_grid, t);
-    }
 }
 
 void Tfropcrl::showEvent(QShowEvent *e)

@@ -13,7 +13,7 @@ class QAction;
 
 namespace sl {
 
-class DatasetModel;
+class DatasetGrid;
 
 // What the add form and the password form share: the password and its
 // repetition (Edit1, Edit2: digits, masked, six at most), a hidden rights
@@ -94,7 +94,7 @@ public:
 
     TFropadd *addForm() const { return m_add; }
     Tfropedit *editForm() const { return m_edit; }
-    QTableView *grid() const { return m_grid; }
+    DatasetGrid *grid() const { return m_grid; }
 
     // Toolbar / context menu. Each returns whether its form was shown or the
     // row deleted.
@@ -111,8 +111,7 @@ private:
     void openDataset();
     void showForm(QDialog *form);
     QWidget *m_main;
-    QTableView *m_grid;
-    DatasetModel *m_model = nullptr;
+    DatasetGrid *m_grid;
     TFropadd *m_add;
     Tfropedit *m_edit;
 };

@@ -1,12 +1,8 @@
 #include "formhelpers.h"
 
-#include "data/dataset.h"
-
 #include <QEvent>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QTableView>
 #include <QWidget>
 
 namespace sl {
@@ -61,25 +57,6 @@ void installEnterOrder(const QList<QWidget *> &boxes, QWidget *last)
     if (boxes.isEmpty()) return;
     auto *f = new EnterOrder(boxes, last, boxes.first());
     for (QWidget *b : boxes) b->installEventFilter(f);
-}
-
-void bindGridCursor(QTableView *grid, Dataset *ds)
-{
-    auto show = [grid, ds] {
-        if (!grid->model() || !ds->active() || ds->recNo() < 0) return;
-        const QModelIndex cur = grid->currentIndex();
-        if (cur.isValid() && cur.row() == ds->recNo()) return;
-        grid->setCurrentIndex(grid->model()->index(ds->recNo(), qMax(0, cur.column())));
-    };
-    QObject::connect(ds, &Dataset::rowsReset, grid, show);
-    QObject::connect(ds, &Dataset::currentChanged, grid, show);
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     [ds](const QModelIndex &cur) {
-                         if (cur.isValid() && ds->active() && cur.row() != ds->recNo()
-                             && ds->state() == Dataset::State::Browse)
-                             ds->moveTo(cur.row());
-                     });
-    show();
 }
 
 } // namespace sl

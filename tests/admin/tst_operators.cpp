@@ -3,6 +3,7 @@
 #include "shellfixture.h"
 
 #include "admin/operators.h"
+#include "shell/listwindowbase.h"
 #include "shell/functions.h"
 
 #include <QLineEdit>

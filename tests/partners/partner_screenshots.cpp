@@ -31,15 +31,7 @@ QString g_out;
 
 void settle(int ms = 100) { sl::test::settle(ms); }
 
-void shoot(QWidget *w, const QString &name)
-{
-    w->show();
-    w->raise();
-    settle();
-    const QString file = g_out + '/' + name + ".png";
-    w->grab().save(file);
-    printf("%s\n", qPrintable(file));
-}
+void shoot(QWidget *w, const QString &name) { sl::test::shoot(w, g_out, name, 100); }
 
 void showList(QMainWindow *w)
 {

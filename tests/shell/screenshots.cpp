@@ -48,15 +48,7 @@ protected:
     void showStartWindow() override {}
 };
 
-void shoot(QWidget *w, const QString &name)
-{
-    w->show();
-    w->raise();
-    settle();
-    const QString file = g_out + '/' + name + ".png";
-    w->grab().save(file);
-    printf("%s\n", qPrintable(file));
-}
+void shoot(QWidget *w, const QString &name) { sl::test::shoot(w, g_out, name, 150); }
 } // namespace
 
 int main(int argc, char **argv)
