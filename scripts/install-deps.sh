@@ -9,6 +9,7 @@ PKGS=(
   libsqlcipher-dev sqlcipher
   libxlsxwriter-dev libzint-dev libturbojpeg0-dev libcurl4-openssl-dev
   libbenchmark-dev
+  libsodium-dev libssl-dev
   fonts-wqy-zenhei
   xvfb xauth imagemagick poppler-utils python3 python3-openpyxl
   xdg-utils

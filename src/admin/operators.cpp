@@ -1,10 +1,12 @@
 #include "operators.h"
 
 #include "data/datasetmodel.h"
+#include "data/errors.h"
 #include "data/password.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "shell/formhelpers.h"
+#include "shell/frpassword.h"
 #include "shell/functions.h"
 #include "shell/listwindowbase.h"
 #include "shell/icons.h"
@@ -198,7 +200,14 @@ bool TFropadd::saveClick()
     t->setValue(QStringLiteral("xm"), Edit4->text().trimmed());
     t->setValue(QStringLiteral("rh"), Edit5->text().trimmed());
     t->setValue(QStringLiteral("pw"), hashPassword(Edit1->text().trimmed()));
-    t->post();
+    try {
+        t->post();
+    } catch (const DuplicateKeyError &) {
+        // Another machine added an operator with this number a moment ago.
+        t->cancel();
+        refuse(Edit3, QStringLiteral("该编号已存在,请重新输入编号!"), true);
+        return false;
+    }
     accept();
     return true;
 }
@@ -250,6 +259,8 @@ bool Tfropedit::saveClick()
     t->setValue(QStringLiteral("xm"), Edit3->text().trimmed());
     t->setValue(QStringLiteral("rh"), Edit4->text().trimmed());
     t->post();
+    // The login dialog asks again whether "999" still has the preset password.
+    forgetAdminPresetPassword();
     // The caption's name follows; the session password stays the one typed
     // at login.
     session().opname = t->asString(QStringLiteral("xm"));

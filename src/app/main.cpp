@@ -3,6 +3,7 @@
 #include "registry.h"
 
 #include "data/appconfig.h"
+#include "data/database.h"
 #include "data/tfrdm.h"
 #include "report/reportapi.h"
 #include "shell/errorreport.h"
@@ -28,6 +29,8 @@ int main(int argc, char **argv)
     if (!sl::ensureSingleInstance(instance)) return 0;
 
     registerAllFunctions();
+    // A record lock taken over from a machine that stopped answering is said.
+    sl::Database::setLockNoticeHandler([](const QString &text) { sl::showMessage(text); });
     int rc = 0;
     {
         sl::Tfrmain mainWindow;

@@ -1,21 +1,31 @@
 #include "database.h"
 
 #include "errors.h"
+#include "fileutil.h"
 #include "formats.h"
+#include "keysettings.h"
 
+#include "numbering.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sl {
@@ -44,7 +54,7 @@ QString quoteLiteral(QString s)
 int takePresenceLock(const QString &dbPath, int how, int waitMs)
 {
     const QByteArray lockPath = QFile::encodeName(dbPath + QStringLiteral(".lck"));
-    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
     for (int waited = 0;; waited += 50) {
         if (::flock(fd, how | LOCK_NB) == 0) return fd;
@@ -53,6 +63,65 @@ int takePresenceLock(const QString &dbPath, int how, int waitMs)
     }
     ::close(fd);
     return -2;
+}
+
+int &heartbeatInterval()
+{
+    static int ms = 30000;
+    return ms;
+}
+
+std::function<void(const QString &)> &lockNoticeHandler()
+{
+    static std::function<void(const QString &)> h;
+    return h;
+}
+
+bool processAlive(qint64 pid)
+{
+    if (pid <= 0) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+qint64 nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
+
+// One consistent copy through the engine's backup, into a fresh file beside
+// target that replaces it only when complete and synced.
+void backupInto(sqlite3 *source, const QString &key, const QString &target)
+{
+    const QString tmp = target + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    createPrivateFile(tmp);
+    sqlite3 *dest = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(tmp).constData(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    auto fail = [&](int code) {
+        if (dest) sqlite3_close(dest);
+        QFile::remove(tmp);
+        const QString why = databaseErrorText(code, target);
+        throw DbError(QStringLiteral("无法建立备份文件：%1").arg(target) + (why.isEmpty() ? QString() : '\n' + why),
+                      code);
+    };
+    if (rc != SQLITE_OK) fail(rc);
+    const QByteArray keySql = ("PRAGMA key = '" + QString(key).replace('\'', QStringLiteral("''")) + '\'').toUtf8();
+    rc = sqlite3_exec(dest, keySql.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+    sqlite3_backup *b = sqlite3_backup_init(dest, "main", source, "main");
+    if (!b) fail(sqlite3_errcode(dest));
+    // All pages in one step: the source stays read-locked for the whole
+    // copy, so a transaction of another machine is in it wholly or not at all.
+    rc = sqlite3_backup_step(b, -1);
+    const int finish = sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) fail(rc);
+    if (finish != SQLITE_OK) fail(finish);
+    sqlite3_exec(dest, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId).toUtf8().constData(),
+                 nullptr, nullptr, nullptr);
+    rc = sqlite3_close(dest);
+    dest = nullptr;
+    if (rc != SQLITE_OK) fail(rc);
+    // One rename over the old copy: at every moment either the old or the
+    // new copy is in place.
+    if (!replaceFile(tmp, target)) throw FileOpenError(QStringLiteral("无法写入文件：%1").arg(target));
 }
 
 void bindValue(sqlite3_stmt *st, int idx, const QVariant &v)
@@ -163,29 +232,74 @@ Database::~Database()
 
 void Database::throwError(const QString &what, int rc) const
 {
+    const int primary = rc & 0xff;
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw DuplicateKeyError(QStringLiteral("该编号已被其他记录使用（可能是其他用户刚刚保存），数据未保存。"), rc);
+    const QString user = databaseErrorText(rc, m_path);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw LockError(user, rc);
+    if (!user.isEmpty()) throw DbError(user, rc);
+    // A fault of the program (bad SQL) or a refused value: the engine's text,
+    // and the statement for the error report.
     const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        throw LockError(QStringLiteral("数据库正被其他用户使用,请稍后再试。(%1)").arg(msg), rc);
     throw DbError(what.isEmpty() ? msg : msg + QStringLiteral("\n") + what, rc);
+}
+
+QString databaseErrorText(int rc, const QString &path)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间已满,无法写入数据库。请清理磁盘空间后再试。\n数据库：%1").arg(file);
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库文件或它所在的文件夹是只读的,无法写入。\n请检查文件和文件夹的权限：%1").arg(file);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被其他用户使用,请稍后再试。");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据库文件已损坏,不能使用：%1\n请从备份恢复数据库。").arg(file);
+    case SQLITE_NOTADB:
+        return QStringLiteral("无法打开数据库：密钥不对或文件不是本系统的数据库（%1）").arg(file);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开数据库文件：%1\n请检查文件和它所在的文件夹是否存在、是否有读写权限。").arg(file);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有访问数据库文件的权限：%1").arg(file);
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库文件时出错（磁盘或网络故障）：%1").arg(file);
+    case SQLITE_NOLFS:
+    case SQLITE_TOOBIG:
+        return QStringLiteral("数据库文件太大,无法写入：%1").arg(file);
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足,无法完成数据库操作。");
+    default:
+        return {};
+    }
 }
 
 void Database::open(const QString &path, const QString &key, bool create)
 {
     close();
     if (!create && !QFileInfo::exists(path))
-        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
+        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path), SQLITE_CANTOPEN);
     const int fd = takePresenceLock(path, LOCK_SH, 5000);
     if (fd == -2)
         throw LockError(QStringLiteral("数据库正在被整理或恢复,请稍后再试：%1").arg(path));
-    if (fd < 0) throw DbError(QStringLiteral("无法打开数据库文件：%1").arg(path));
+    if (fd < 0) {
+        const int code = errno == ENOSPC ? SQLITE_FULL : (errno == EROFS || errno == EACCES) ? SQLITE_READONLY : SQLITE_CANTOPEN;
+        throw DbError(databaseErrorText(code, path), code);
+    }
+    // The file and its journals (which take the file's mode) are readable
+    // by their owner only.
+    if (create) createPrivateFile(path);
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         ::close(fd);
-        throw DbError(QStringLiteral("无法打开数据库文件：%1").arg(path), rc);
+        throw DbError(databaseErrorText(rc, path), rc);
     }
+    sqlite3_extended_result_codes(db, 1);
     // Wait for another machine's write to finish rather than failing the
     // key check while it commits.
     sqlite3_busy_timeout(db, 10000);
@@ -196,9 +310,11 @@ void Database::open(const QString &path, const QString &key, bool create)
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         ::close(fd);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             throw LockError(QStringLiteral("数据库正被其他用户使用,请稍后再试：%1").arg(path), rc);
-        throw DbError(QStringLiteral("无法打开数据库：密码错误或文件不是本系统的数据库（%1）").arg(path), rc);
+        if (primary == SQLITE_NOTADB) throw DbError(describeUnopenableDatabase(path), rc);
+        throw DbError(databaseErrorText(rc, path), rc);
     }
     // Decrypted pages stay in memory between queries (the file is small
     // enough), so repeated searches do not decrypt the whole table again.
@@ -210,13 +326,19 @@ void Database::open(const QString &path, const QString &key, bool create)
     m_key = key;
     m_connectionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_txDepth = 0;
+    m_heldLocks = 0;
 }
 
 void Database::close()
 {
     if (!m_db) return;
-    if (hasTable(QStringLiteral("sl_rowlock"))) {
+    m_heartbeat.reset();
+    if (m_heldLocks > 0) {
+        // Never wait here for another machine's write: a lock left behind
+        // expires when its heartbeat stops.
+        sqlite3_busy_timeout(m_db, 200);
         try {
+            if (m_txDepth > 0) { m_txDepth = 1; rollback(); }
             execNative(QStringLiteral("DELETE FROM sl_rowlock WHERE owner=:o"), {{"o", m_connectionId}});
         } catch (...) {
         }
@@ -227,6 +349,7 @@ void Database::close()
     m_presenceFd = -1;
     m_key.clear();
     m_txDepth = 0;
+    m_heldLocks = 0;
 }
 
 int Database::exec(const QString &jetSql, const Params &params)
@@ -359,10 +482,82 @@ void Database::createSchema()
         }
     }
     execNative(QStringLiteral("CREATE TABLE IF NOT EXISTS sl_rowlock (tablename TEXT, keyval TEXT, owner TEXT, "
-                              "pid INTEGER, host TEXT, since TEXT, PRIMARY KEY (tablename, keyval))"));
-    execNative(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+                              "pid INTEGER, host TEXT, since TEXT, beat INTEGER DEFAULT 0, "
+                              "PRIMARY KEY (tablename, keyval))"));
+    if (!hasColumn(QStringLiteral("sl_rowlock"), QStringLiteral("beat")))
+        execNative(QStringLiteral("ALTER TABLE sl_rowlock ADD COLUMN beat INTEGER DEFAULT 0"));
+    if (queryNative(QStringLiteral("PRAGMA application_id")).rows.value(0).value(0).toInt() != kApplicationId)
+        execNative(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
     tx.commit();
+    ensureUniqueKeys();
     refreshWidthChecks();
+}
+
+QStringList Database::ensureUniqueKeys()
+{
+    QStringList changes;
+    Transaction tx(*this);
+    const QSet<QString> indexes = [&] {
+        QSet<QString> names;
+        for (const auto &row : queryNative(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='index'")).rows)
+            names.insert(row.value(0).toString());
+        return names;
+    }();
+    for (const TableDef &t : schemaTables()) {
+        const ColumnDef *k = t.keyColumn();
+        if (!k || k->type == ColumnType::AutoNumber || !hasTable(t.name)) continue;
+        if (indexes.contains(QStringLiteral("ux_%1_%2").arg(t.name, k->name).toLower())) continue;
+        // An older file may hold rows that share a key: the first keeps it,
+        // the later ones get new codes, and each change is logged.
+        const ResultSet dups = queryNative(
+            QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IN (SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1) "
+                           "ORDER BY %1, rowid").arg(k->name, t.name));
+        QString previous;
+        bool first = true;
+        for (const auto &row : dups.rows) {
+            const QString key = row.value(1).toString();
+            if (first || key != previous) {
+                previous = key;
+                first = false;
+                continue;
+            }
+            QString replacement;
+            if (k->code) {
+                replacement = numbering::nextRowCode(*this, t.name, k->name, k->width);
+            } else if (t.name == QLatin1String("opcrl")) {
+                // An operator number also carries rights: the later operator
+                // gets the first free number outside the 9.. range.
+                for (int n = 100; n < 900 && replacement.isEmpty(); ++n)
+                    if (queryNative(QStringLiteral("SELECT 1 FROM opcrl WHERE bh=:b"), {{"b", QString::number(n)}}).rows.isEmpty())
+                        replacement = QString::number(n);
+            }
+            QString change;
+            if (replacement.isEmpty()) {
+                execNative(QStringLiteral("DELETE FROM %1 WHERE rowid=:r").arg(t.name), {{"r", row.value(0)}});
+                change = QStringLiteral("%1.%2 = %3：重复的记录（行 %4）已删除").arg(t.name, k->name, key, row.value(0).toString());
+            } else {
+                execNative(QStringLiteral("UPDATE %1 SET %2=:v WHERE rowid=:r").arg(t.name, k->name),
+                           {{"v", replacement}, {"r", row.value(0)}});
+                change = QStringLiteral("%1.%2 = %3：重复的记录（行 %4）改为 %5").arg(t.name, k->name, key, row.value(0).toString(), replacement);
+            }
+            changes << change;
+            if (hasTable(QStringLiteral("apperror")))
+                execNative(QStringLiteral("INSERT INTO apperror (capt, titl, name, rq) VALUES (:c, :t, :n, :d)"),
+                           {{"c", QStringLiteral("数据库升级")}, {"t", QStringLiteral("重复编号已改号")}, {"n", change},
+                            {"d", QDateTime::currentDateTime()}});
+        }
+        for (const QString &stmt : m_dialect->uniqueKeyIndex(t)) execNative(stmt);
+    }
+    tx.commit();
+    return changes;
+}
+
+QString Database::quickCheck()
+{
+    const ResultSet rs = queryNative(QStringLiteral("PRAGMA quick_check"));
+    QStringList found;
+    for (const auto &row : rs.rows) found << row.value(0).toString();
+    return found.join('\n');
 }
 
 void Database::refreshWidthChecks()
@@ -396,28 +591,96 @@ void Database::refreshWidthChecks()
 void Database::exportCopy(const QString &file)
 {
     if (!m_db) throw DbError(QStringLiteral("数据库未连接"));
-    const QString tmp = file + QStringLiteral(".tmp");
-    QFile::remove(tmp);
+    if (m_txDepth > 0) throw DbError(QStringLiteral("事务未结束,不能备份数据库"));
+    backupInto(m_db, m_key, file);
+}
+
+// --- row locks ---
+
+void Database::setLockHeartbeatInterval(int ms) { heartbeatInterval() = qMax(10, ms); }
+int Database::lockHeartbeatInterval() { return heartbeatInterval(); }
+void Database::setLockNoticeHandler(std::function<void(const QString &)> handler)
+{
+    lockNoticeHandler() = std::move(handler);
+}
+
+void Database::takeRowLock(const QString &table, const QString &key)
+{
+    const QString host = QSysInfo::machineHostName();
+    const qint64 now = nowSeconds();
+    QString notice;
+    {
+        Transaction tx(*this);
+        const ResultSet rs = queryNative(
+            QStringLiteral("SELECT owner, pid, host, since, beat FROM sl_rowlock WHERE tablename=:t AND keyval=:k"),
+            {{"t", table}, {"k", key}});
+        if (!rs.rows.isEmpty() && rs.rows[0][0].toString() != m_connectionId) {
+            const auto &held = rs.rows[0];
+            const QString holder = held[2].toString();
+            const qint64 pid = held[1].toLongLong();
+            const qint64 beat = held[4].toLongLong();
+            const qint64 staleAfter = qMax<qint64>(1, qint64(heartbeatInterval()) * kStaleBeats / 1000);
+            const bool deadHere = holder == host && !processAlive(pid);
+            const bool silent = now - beat > staleAfter;
+            if (!deadHere && !silent)
+                throw LockError(QStringLiteral("该记录正在被其他用户修改,请稍后再试！（%1 %2,%3）").arg(table, key, holder));
+            notice = deadHere
+                         ? QStringLiteral("记录 %1 %2 原由本机的程序（进程 %3,%4 起）锁定,该程序已不在运行,现由您接管。")
+                               .arg(table, key, QString::number(pid), held[3].toString())
+                         : QStringLiteral("记录 %1 %2 原由计算机 %3（进程 %4,%5 起）锁定,但它已有 %6 秒没有响应,现由您接管。")
+                               .arg(table, key, holder, QString::number(pid), held[3].toString())
+                               .arg(now - beat);
+        }
+        execNative(QStringLiteral("INSERT OR REPLACE INTO sl_rowlock (tablename, keyval, owner, pid, host, since, beat) "
+                                  "VALUES (:t, :k, :o, :p, :h, datetime('now','localtime'), :b)"),
+                   {{"t", table}, {"k", key}, {"o", m_connectionId},
+                    {"p", qint64(QCoreApplication::applicationPid())}, {"h", host}, {"b", now}});
+        tx.commit();
+    }
+    ++m_heldLocks;
+    startHeartbeat();
+    if (!notice.isEmpty() && lockNoticeHandler()) lockNoticeHandler()(notice);
+}
+
+void Database::releaseRowLock(const QString &table, const QString &key)
+{
+    if (m_heldLocks > 0) --m_heldLocks;
+    if (m_heldLocks == 0) m_heartbeat.reset();
+    if (!m_db) return;
+    execNative(QStringLiteral("DELETE FROM sl_rowlock WHERE tablename=:t AND keyval=:k AND owner=:o"),
+               {{"t", table}, {"k", key}, {"o", m_connectionId}});
+}
+
+void Database::refreshRowLocks()
+{
+    if (!m_db || m_heldLocks == 0) return;
+    // A missed beat (another machine writing at this moment) is harmless:
+    // the next one comes long before the lock counts as stale.
+    sqlite3_busy_timeout(m_db, 1000);
     try {
-        execNative(QStringLiteral("ATTACH DATABASE %1 AS slcopy KEY %2").arg(quoteLiteral(tmp), quoteLiteral(m_key)));
-    } catch (const DbError &e) {
-        // The statement carries the key: report without it.
-        QFile::remove(tmp);
-        throw DbError(QStringLiteral("无法建立备份文件：%1").arg(file), e.code());
+        execNative(QStringLiteral("UPDATE sl_rowlock SET beat=:b WHERE owner=:o"),
+                   {{"b", nowSeconds()}, {"o", m_connectionId}});
+    } catch (const DbError &) {
     }
-    try {
-        queryNative(QStringLiteral("SELECT sqlcipher_export('slcopy')"));
-        execNative(QStringLiteral("PRAGMA slcopy.application_id = %1").arg(kApplicationId));
-        execNative(QStringLiteral("DETACH DATABASE slcopy"));
-    } catch (...) {
-        try { execNative(QStringLiteral("DETACH DATABASE slcopy")); } catch (...) {}
-        QFile::remove(tmp);
-        throw;
-    }
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(file).constData()) != 0) {
-        QFile::remove(tmp);
-        throw FileOpenError(QStringLiteral("无法写入文件：%1").arg(file));
-    }
+    sqlite3_busy_timeout(m_db, 10000);
+}
+
+void Database::startHeartbeat()
+{
+    if (m_heartbeat || !QCoreApplication::instance()) return;
+    m_heartbeat = std::make_unique<QTimer>();
+    m_heartbeat->setInterval(heartbeatInterval());
+    QObject::connect(m_heartbeat.get(), &QTimer::timeout, [this] {
+        if (m_txDepth == 0) refreshRowLocks();
+    });
+    m_heartbeat->start();
+}
+
+void snapshotDatabase(const QString &path, const QString &key, const QString &target)
+{
+    Database db;
+    db.open(path, key);
+    db.exportCopy(target);
 }
 
 bool compactDatabase(const QString &path, const QString &key, QString *error)

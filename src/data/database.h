@@ -9,8 +9,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
+class QTimer;
 struct sqlite3;
 
 namespace sl {
@@ -33,9 +35,11 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens the file with the key. With create=true a missing file is created
-    // (empty; see createSchema()). Throws DbError on a wrong key or a damaged
-    // file; the file is left untouched then.
+    // (empty, readable by its owner only; see createSchema()). Throws DbError
+    // on a wrong key or a damaged file; the file is left untouched then.
     void open(const QString &path, const QString &key, bool create = false);
+    // Closes without waiting for other machines: this connection's row locks
+    // are released when the file is free at once, else they expire.
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -73,14 +77,45 @@ public:
     // (Re)creates the triggers that refuse text longer than its column.
     void refreshWidthChecks();
 
-    // Writes a consistent, encrypted copy of the open database to file
-    // (through a temporary name and a rename).
+    // Creates the UNIQUE index of every table key. Rows of an older file
+    // that share a key are renumbered first (the later rows get new codes)
+    // and each change is written to apperror. Returns what was changed.
+    QStringList ensureUniqueKeys();
+
+    // "ok", or what the engine's quick integrity check found. Reads only.
+    QString quickCheck();
+
+    // Writes a consistent, encrypted copy of the open database to file: the
+    // engine's online backup in one read transaction (a writer on another
+    // machine is either wholly in the copy or not at all), through a
+    // temporary name, synced and renamed over the old file.
     void exportCopy(const QString &file);
+
+    // --- row locks that other machines see ---
+    // Takes the lock of one row for this connection. A lock held by another
+    // connection refuses with LockError, unless it is stale: its holder's
+    // heartbeat stopped more than a few intervals ago, or it is a process of
+    // this host that no longer runs. A stale lock is taken over and the
+    // lock-notice handler is told who held it.
+    void takeRowLock(const QString &table, const QString &key);
+    void releaseRowLock(const QString &table, const QString &key);
+    // Refreshes the heartbeat of this connection's locks (a timer does it
+    // while locks are held).
+    void refreshRowLocks();
+    int heldRowLocks() const { return m_heldLocks; }
+    // Heartbeat interval for every connection (tests shorten it); a lock is
+    // stale after kStaleBeats intervals without a beat.
+    static void setLockHeartbeatInterval(int ms);
+    static int lockHeartbeatInterval();
+    static constexpr int kStaleBeats = 4;
+    // Who is told about a taken-over lock (the shell shows a message).
+    static void setLockNoticeHandler(std::function<void(const QString &)> handler);
 
     sqlite3 *handle() const { return m_db; }
 
 private:
-    void throwError(const QString &what, int rc) const;
+    [[noreturn]] void throwError(const QString &what, int rc) const;
+    void startHeartbeat();
     QString m_path;
     sqlite3 *m_db = nullptr;
     std::unique_ptr<Dialect> m_dialect;
@@ -88,7 +123,23 @@ private:
     int m_txDepth = 0;
     int m_presenceFd = -1;
     QString m_key; // kept only to export copies; never logged or shown
+    int m_heldLocks = 0;
+    std::unique_ptr<QTimer> m_heartbeat;
 };
+
+// Result codes of DbError::code() that callers outside the engine name.
+namespace dbcode {
+constexpr int ReadOnly = 8, IoErr = 10, Corrupt = 11, CantOpen = 14, Full = 13, NotADb = 26;
+}
+
+// The message a user sees for an engine result code (full disk, read-only
+// file or folder, busy, damaged, not a database, cannot open); empty for
+// codes that are program faults (their engine text goes to the error report).
+QString databaseErrorText(int rc, const QString &path);
+
+// Writes a consistent copy of the database file at path to target without
+// keeping a connection open (used by the backups at exit and in maintenance).
+void snapshotDatabase(const QString &path, const QString &key, const QString &target);
 
 // RAII write transaction.
 class Transaction {

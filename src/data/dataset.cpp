@@ -2,14 +2,9 @@
 
 #include "errors.h"
 #include "formats.h"
+#include "numbering.h"
 
-#include <QSysInfo>
 #include <QRegularExpression>
-#include <QCoreApplication>
-
-#include <csignal>
-#include <cerrno>
-#include <unistd.h>
 
 namespace sl {
 
@@ -53,12 +48,6 @@ QString floatToStr(double v)
     QString s = QString::number(v, 'g', 15);
     if (s.contains('e')) s = s.toUpper().replace(QLatin1String("E+"), QLatin1String("E"));
     return s;
-}
-
-bool processAlive(qint64 pid)
-{
-    if (pid <= 0) return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -480,21 +469,7 @@ void Dataset::edit()
         const int kf = fieldIndex(m_keyField);
         if (kf >= 0) {
             const QString key = m_rows[m_current][kf].toString();
-            const QString host = QSysInfo::machineHostName();
-            Transaction tx(*m_db);
-            const ResultSet rs = m_db->queryNative(
-                QStringLiteral("SELECT owner, pid, host FROM sl_rowlock WHERE tablename=:t AND keyval=:k"),
-                {{"t", m_baseTable}, {"k", key}});
-            if (!rs.rows.isEmpty() && rs.rows[0][0].toString() != m_db->connectionId()) {
-                const bool stale = rs.rows[0][2].toString() == host && !processAlive(rs.rows[0][1].toLongLong());
-                if (!stale)
-                    throw LockError(QStringLiteral("该记录正在被其他用户修改,请稍后再试！（%1 %2）").arg(m_baseTable, key));
-            }
-            m_db->execNative(QStringLiteral("INSERT OR REPLACE INTO sl_rowlock (tablename, keyval, owner, pid, host, since) "
-                                            "VALUES (:t, :k, :o, :p, :h, datetime('now','localtime'))"),
-                             {{"t", m_baseTable}, {"k", key}, {"o", m_db->connectionId()},
-                              {"p", qint64(QCoreApplication::applicationPid())}, {"h", host}});
-            tx.commit();
+            m_db->takeRowLock(m_baseTable, key);
             m_locked = true;
             m_lockKey = key;
         }
@@ -509,9 +484,7 @@ void Dataset::releaseLock()
 {
     if (!m_locked) return;
     m_locked = false;
-    if (m_db && m_db->isOpen())
-        m_db->execNative(QStringLiteral("DELETE FROM sl_rowlock WHERE tablename=:t AND keyval=:k AND owner=:o"),
-                         {{"t", m_baseTable}, {"k", m_lockKey}, {"o", m_db->connectionId()}});
+    if (m_db && m_db->isOpen()) m_db->releaseRowLock(m_baseTable, m_lockKey);
 }
 
 void Dataset::append()
@@ -612,19 +585,62 @@ void Dataset::checkWidths() const
     }
 }
 
-void Dataset::post()
+void Dataset::post() { post({}); }
+
+void Dataset::post(const std::function<void(Dataset &)> &withinWrite)
 {
     if (m_state == State::Browse || m_state == State::Inactive) return;
     if (m_baseTable.isEmpty()) throw DbError(QStringLiteral("%1: 无法确定要更新的表").arg(objectName()));
     checkWidths();
+    const int kf = fieldIndex(m_keyField);
+    auto &row = m_rows[m_editRow];
+    if (m_state == State::Insert) {
+        // Drawing the row code and inserting the row are one write
+        // transaction: another machine saving at the same moment waits and
+        // then draws the code after this one.
+        Transaction tx(*m_db);
+        const TableDef *td = schemaTable(m_baseTable);
+        const ColumnDef *code = td ? td->keyColumn() : nullptr;
+        const bool drawCode = code && code->code && kf >= 0
+                              && row[kf].toString().trimmed().isEmpty();
+        try {
+            if (drawCode) {
+                row[kf] = numbering::nextRowCode(*m_db, m_baseTable, code->name, code->width);
+                m_changed.insert(kf);
+            }
+            if (withinWrite) withinWrite(*this);
+            checkWidths();
+            insertRow(kf);
+            tx.commit();
+        } catch (...) {
+            // The drawn code is not kept: the next attempt draws again.
+            if (drawCode) {
+                m_rows[m_editRow][kf] = QVariant();
+                m_changed.remove(kf);
+            }
+            throw;
+        }
+    } else {
+        updateRow(kf);
+    }
+    const int r = m_editRow;
+    m_state = State::Browse;
+    m_changed.clear();
+    m_buffer.clear();
+    m_editRow = -1;
+    releaseLock();
+    emit rowChanged(r);
+}
+
+void Dataset::insertRow(int kf)
+{
+    auto &row = m_rows[m_editRow];
     const QStringList tableCols = m_db->tableColumns(m_baseTable);
     auto inTable = [&](const QString &n) {
         for (const QString &c : tableCols) if (c.compare(n, Qt::CaseInsensitive) == 0) return true;
         return false;
     };
-    const int kf = fieldIndex(m_keyField);
-    auto &row = m_rows[m_editRow];
-    if (m_state == State::Insert) {
+    {
         QStringList cols, holders;
         Params p;
         for (int f = 0; f < m_fields.size(); ++f) {
@@ -651,7 +667,18 @@ void Dataset::post()
                     const int c = rs.columnIndex(m_fields[f].name);
                     if (c >= 0 && (f != kf || row[f].isNull())) row[f] = fromStorage(f, rs.rows[0][c]);
                 }
-    } else {
+    }
+}
+
+void Dataset::updateRow(int kf)
+{
+    auto &row = m_rows[m_editRow];
+    const QStringList tableCols = m_db->tableColumns(m_baseTable);
+    auto inTable = [&](const QString &n) {
+        for (const QString &c : tableCols) if (c.compare(n, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    {
         QStringList sets;
         Params p;
         for (int f : m_changed) {
@@ -675,13 +702,6 @@ void Dataset::post()
             if (n == 0) throw DbError(QStringLiteral("%1: 要修改的记录已不存在（可能已被其他用户删除）").arg(objectName()));
         }
     }
-    const int r = m_editRow;
-    m_state = State::Browse;
-    m_changed.clear();
-    m_buffer.clear();
-    m_editRow = -1;
-    releaseLock();
-    emit rowChanged(r);
 }
 
 void Dataset::cancel()

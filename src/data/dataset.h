@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace sl {
 
@@ -101,7 +102,13 @@ public:
     // What typing into a box or grid cell stores: entry rules, conversions.
     // Throws ConversionError and keeps the old value on bad text.
     void setText(const QString &field, const QString &text);
-    void post();                 // writes to the base table by key
+    // Writes to the base table by key. A new row of a table whose key is a
+    // drawn code and whose key is still empty gets the code here, in the same
+    // write transaction as the insert (the row then holds it). withinWrite
+    // runs inside that transaction, after the code is drawn and before the
+    // row is written: it may set more values or throw to refuse the row.
+    void post();
+    void post(const std::function<void(Dataset &)> &withinWrite);
     void cancel();
     void deleteRow();            // deletes the current row from the base table
     bool isModified() const { return !m_changed.isEmpty(); }
@@ -136,6 +143,8 @@ private:
     QVariant fromStorage(int fieldIndex, const QVariant &v) const;
     void setCurrent(int row);
     void releaseLock();
+    void insertRow(int keyField);
+    void updateRow(int keyField);
     void masterMoved();
     QString effectiveSql() const;
     Params boundParams(const QString &sql) const;

@@ -202,14 +202,23 @@ QStringList SqliteDialect::createTable(const TableDef &t) const
     QStringList cols;
     for (const ColumnDef &c : t.columns) cols << columnClause(*this, c);
     QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")))};
-    if (const ColumnDef *k = t.keyColumn(); k && k->type != ColumnType::AutoNumber)
-        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%2)").arg(t.name, k->name);
+    out << uniqueKeyIndex(t);
     for (const char *link : {"mainintno", "pvintno", "spintno"})
         if (t.column(QLatin1String(link)))
             out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%2)").arg(t.name, QLatin1String(link));
     if (t.name == QLatin1String("cproduct"))
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cproduct_intno ON cproduct (intno)");
     return out;
+}
+
+QStringList SqliteDialect::uniqueKeyIndex(const TableDef &t) const
+{
+    const ColumnDef *k = t.keyColumn();
+    if (!k || k->type == ColumnType::AutoNumber) return {};
+    // Rows are found, changed and deleted by their key: two rows with one
+    // key would be changed and deleted together.
+    return {QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_%1_%2 ON %1 (%2)").arg(t.name, k->name),
+            QStringLiteral("DROP INDEX IF EXISTS ix_%1_%2").arg(t.name, k->name)};
 }
 
 QStringList SqliteDialect::addColumn(const QString &table, const ColumnDef &c) const

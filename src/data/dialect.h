@@ -26,6 +26,9 @@ public:
     virtual QStringList createTable(const TableDef &t) const = 0;
     // Statements that add a missing schema column to an existing table.
     virtual QStringList addColumn(const QString &table, const ColumnDef &c) const = 0;
+    // Statements that make the key column UNIQUE (replacing an older plain
+    // index); empty for tables without a text key.
+    virtual QStringList uniqueKeyIndex(const TableDef &t) const = 0;
 };
 
 class SqliteDialect : public Dialect {
@@ -35,6 +38,7 @@ public:
     QString columnType(const ColumnDef &c) const override;
     QStringList createTable(const TableDef &t) const override;
     QStringList addColumn(const QString &table, const ColumnDef &c) const override;
+    QStringList uniqueKeyIndex(const TableDef &t) const override;
 };
 
 } // namespace sl

@@ -54,6 +54,10 @@ private:
 // A record another connection is editing.
 class LockError : public DbError { using DbError::DbError; };
 
+// A new row's key (or code) that another row already has: typically another
+// machine saved the same code a moment earlier. Nothing was written.
+class DuplicateKeyError : public DbError { using DbError::DbError; };
+
 // A file that could not be opened, read or written.
 class FileOpenError : public Error { using Error::Error; };
 

@@ -7,10 +7,12 @@ namespace sl {
 namespace {
 
 // table <name>
-//   <column> <type>[(width)] [key]
+//   <column> <type>[(width)] [key [code]]
+// "key" is the column rows are found by (UNIQUE in the file); "code" marks a
+// key the program draws itself as the largest stored code + 1.
 const char *kSchema = R"SCHEMA(
 table product
-  intno text(10) key
+  intno text(10) key code
   szbj bool
   gsbh text(18)
   sphh text(15)
@@ -49,24 +51,24 @@ table product
   pintno text(255)
   orderid text(255)
 table ptype
-  intno text(10) key
+  intno text(10) key code
   id text(6)
   name text(20)
   name1 text(20)
   maxno text(4)
 table subtype
-  intno1 text(10) key
+  intno1 text(10) key code
   intno text(10)
   id text(6)
   name text(20)
   name1 text(20)
 table package
-  intno text(10) key
+  intno text(10) key code
   id text(10)
   name text(20)
   name1 text(20)
 table mark
-  intno text(10) key
+  intno text(10) key code
   mark text(12)
   rmark memo
   rmark1 memo
@@ -82,7 +84,7 @@ table export
   fieldnameen text(50)
   fieldnamecn text(50)
 table provider
-  intno text(6) key
+  intno text(6) key code
   id text(6)
   name text(40)
   tel text(16)
@@ -95,7 +97,7 @@ table provider
   movetel2 text(16)
   url text(50)
 table customer
-  intno text(6) key
+  intno text(6) key code
   id text(6)
   name text(40)
   tel text(16)
@@ -116,7 +118,7 @@ table customer
   pintno text(6)
   orderid text(60)
 table employee
-  intno text(6) key
+  intno text(6) key code
   id text(6)
   name text(40)
   tel text(15)
@@ -127,7 +129,7 @@ table employee
   email text(40)
   remark text(20)
 table cproduct
-  intno1 text(10) key
+  intno1 text(10) key code
   spintno text(10)
   intno text(10)
   szbj bool
@@ -207,7 +209,7 @@ table bjlist
   cofoh double
   bsh double
 table bjdetail
-  intno text(10) key
+  intno text(10) key code
   mainintno text(10)
   spintno text(10)
   gsbh text(18)
@@ -270,7 +272,7 @@ table planlist
   hbzl text(6)
   hbhl double
 table plandetail
-  intno text(10) key
+  intno text(10) key code
   mainintno text(10)
   spintno text(10)
   gsbh text(18)
@@ -361,7 +363,7 @@ table outlist
   hth text(16)
   yhh text(16)
 table outdetail
-  intno text(10) key
+  intno text(10) key code
   mainintno text(10)
   spintno text(10)
   gsbh text(18)
@@ -456,7 +458,7 @@ table dateconfig
   jsdate datetime
   bz bool
 table hbzl
-  intno text(10) key
+  intno text(10) key code
   allname text(20)
   name text(10)
   hbfh text(20)
@@ -464,14 +466,14 @@ table hbzl
   opname text(12)
   xgdate datetime
 table pcyh
-  intno text(10) key
+  intno text(10) key code
   destport text(50)
   hjtype text(10)
   pcyh double
   opname text(12)
   xgdate datetime
 table country
-  intno text(10) key
+  intno text(10) key code
   bh text(4)
   name text(22)
   cybj text(4)
@@ -502,6 +504,7 @@ ColumnDef parseColumn(const QString &line)
     c.name = parts.value(0);
     QString type = parts.value(1);
     c.key = parts.contains(QStringLiteral("key"));
+    c.code = c.key && parts.contains(QStringLiteral("code"));
     int width = 0;
     const int paren = type.indexOf('(');
     if (paren > 0) {

@@ -14,7 +14,8 @@ struct ColumnDef {
     QString name;
     ColumnType type = ColumnType::Text;
     int width = 0;      // characters, for Text
-    bool key = false;   // the row code the program keys the table by
+    bool key = false;   // the row code the program keys the table by (UNIQUE)
+    bool code = false;  // a key the program draws as the largest stored code + 1
 };
 
 struct TableDef {

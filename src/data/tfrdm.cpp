@@ -4,10 +4,18 @@
 #include "errors.h"
 #include "formats.h"
 #include "password.h"
+#include "fileutil.h"
+#include "seed.h"
 #include "session.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 namespace sl {
 
@@ -97,19 +105,72 @@ void Tfrdm::connectDatabase() { connectTo(databasePath(), databaseKey()); }
 void Tfrdm::connectTo(const QString &path, const QString &key)
 {
     disconnectDatabase();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const bool fresh = !QFileInfo::exists(path);
+    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
+        throw DbError(databaseErrorText(dbcode::CantOpen, path), dbcode::CantOpen);
     m_path = path;
     m_key = key;
+    const QFileInfo file(path);
+    if (!file.exists() || file.size() == 0) createDatabaseFile(path, key);
     try {
-        ADOCon->open(path, key, fresh);
+        ADOCon->open(path, key, false);
+        // Nothing is written into a damaged file: the upgrade below would
+        // make it worse and the last good backup is what the office needs.
+        const QString check = ADOCon->quickCheck();
+        if (check != QLatin1String("ok"))
+            throw DbError(QStringLiteral("数据库文件已损坏,程序没有改动它：%1\n请从备份恢复数据库。").arg(path),
+                          dbcode::Corrupt);
         ADOCon->createSchema();
-        if (fresh) seedNewDatabase();
+        ensureSeedRows(*ADOCon);
     } catch (...) {
         ADOCon->close();
-        if (fresh) QFile::remove(path);
         throw;
     }
+}
+
+void createDatabaseFile(const QString &path, const QString &key)
+{
+    // The new file is made complete under another name beside it and only
+    // then put in place, so a start cut off half-way leaves no half-made
+    // database that nobody can log into.
+    const QString tmp = path + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
+    auto cleanUp = [&] {
+        QFile::remove(tmp);
+        QFile::remove(tmp + QStringLiteral(".lck"));
+        QFile::remove(tmp + QStringLiteral("-journal"));
+    };
+    cleanUp();
+    try {
+        Database db;
+        db.open(tmp, key, true);
+        db.createSchema();
+        ensureSeedRows(db);
+        db.close();
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+    QFile::remove(tmp + QStringLiteral(".lck"));
+    if (!syncFile(tmp)) {
+        cleanUp();
+        throw DbError(databaseErrorText(dbcode::IoErr, path), dbcode::IoErr);
+    }
+    const QByteArray from = QFile::encodeName(tmp), to = QFile::encodeName(path);
+    bool placed;
+    if (QFileInfo::exists(path) && QFileInfo(path).size() == 0) {
+        placed = std::rename(from.constData(), to.constData()) == 0;
+    } else {
+        // link() never replaces: when another copy of the program made the
+        // file meanwhile, that one is kept and this one dropped.
+        placed = ::link(from.constData(), to.constData()) == 0 || errno == EEXIST;
+    }
+    const int err = errno;
+    cleanUp();
+    if (!placed) {
+        const int code = err == ENOSPC ? dbcode::Full : err == EROFS || err == EACCES ? dbcode::ReadOnly
+                                                                                          : dbcode::CantOpen;
+        throw DbError(databaseErrorText(code, path), code);
+    }
+    syncFolderOf(path);
 }
 
 void Tfrdm::disconnectDatabase()
@@ -130,24 +191,7 @@ void Tfrdm::retakeFile()
     ATcompany->open();
 }
 
-void Tfrdm::seedNewDatabase()
-{
-    Transaction tx(*ADOCon);
-    for (const char *t : {"bjlist", "planlist", "outlist"})
-        ADOCon->exec(QStringLiteral("insert into nextno (tablename, intno) values (:p1, '0000000001')"),
-                     {{"p1", QLatin1String(t)}});
-    ADOCon->exec(QStringLiteral(
-        "insert into config (amountformat, priceformat, qtyformat, weightformat, qtypformat, dateseparator, "
-        "dateformat, dateeditmask, prechar, autobj, bcszbj, djbl, imename, picpath, picfilename, toppath, remark, "
-        "remark1, rmark, lmark, nmark, rpicpath, npicpath, flashbj, startbj, upbj, downbj) values "
-        "('0.00', '0.00', '0.', '0.00', '0.00', '-', 'yyyy-mm-dd', '0000/00/00;1;', 'SL-', false, 'F', 1.0, '', "
-        "'d:\\sltrade\\picture\\', '', 'h:\\sltrade\\works\\', '', '', '', '', '', '', '', true, true, 'T', 'T')"));
-    ADOCon->exec(QStringLiteral("insert into company (name) values ('')"));
-    ADOCon->exec(QStringLiteral("insert into dateconfig (bz) values (false)"));
-    ADOCon->exec(QStringLiteral("insert into opcrl (bh, xm, pw, rh) values ('999', :p1, :p2, '')"),
-                 {{"p1", QStringLiteral("系统管理员")}, {"p2", hashPassword(presetAdminPassword())}});
-    tx.commit();
-}
+void Tfrdm::seedNewDatabase() { ensureSeedRows(*ADOCon); }
 
 QString Tfrdm::applySettings(bool atStart)
 {

@@ -23,7 +23,8 @@ public:
 
     // Connect to programFolder()/works/sldb.mdb with the configured key,
     // creating the folder and a new database (schema and seed rows) when the
-    // file does not exist.
+    // file does not exist or is empty. A damaged file is refused before
+    // anything is written to it; missing seed rows are added.
     void connectDatabase();
     void connectTo(const QString &path, const QString &key);
     void disconnectDatabase();     // closes every dataset first
@@ -62,6 +63,11 @@ private:
 };
 
 extern Tfrdm *frdm;
+
+// Makes a new database at path (schema and seed rows) under a temporary name
+// beside it and puts it in place only when complete; an empty file at path
+// is replaced, a file another program made meanwhile is kept.
+void createDatabaseFile(const QString &path, const QString &key);
 
 // The fixed field formats that the settings do not replace.
 void applyFixedFormats(Tfrdm &dm);

@@ -1,6 +1,7 @@
 #include "partnereditor.h"
 
 #include "data/dataset.h"
+#include "data/errors.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "shell/messageservice.h"
@@ -85,7 +86,15 @@ void PartnerEditor::saveClick()
             return;
         }
     }
-    writeRecord(adding);
+    try {
+        writeRecord(adding);
+    } catch (const DuplicateKeyError &) {
+        // Another machine saved this code since the check above.
+        frdm->AQcom->close();
+        showMessage(adding ? m_texts.newCodeExists : m_texts.changedCodeExists);
+        code->setFocus();
+        return;
+    }
     frdm->AQcom->close();
     s.editflag = QStringLiteral("F");
     showMessage(QStringLiteral("数据保存完毕！ "));
@@ -100,20 +109,34 @@ void PartnerEditor::writeRecord(bool adding)
     for (const QString &c : m_saved) values.append({c, storedValue(box(c), c)});
 
     Dataset *ds = dataset();
+    const QString id = QStringLiteral("id");
+    // The proposed code box value follows the internal number drawn at the
+    // save; a code the user typed is checked again inside the write, since
+    // another machine may have saved it since the check before.
+    const bool proposed = adding && codeBox()->text() == proposedCode();
+    const QString sameCode = QStringLiteral("SELECT id from %1 where id=:p1 and intno<>:p2").arg(table());
     try {
         if (!adding) {
             ds->edit();
         } else {
-            const QString intno = nextCode();
             ds->close();
             ds->setSql(QStringLiteral("SELECT * from %1 ").arg(table()));
             ds->open();
             ds->append();
-            ds->setValue(QStringLiteral("intno"), intno);
-            session().editintno = intno;
         }
         for (const auto &[column, value] : values) ds->setValue(column, value);
-        ds->post();
+        ds->post([&](Dataset &row) {
+            if (proposed) row.setValue(id, row.asString(QStringLiteral("intno")));
+            if (!row.database()
+                     ->query(sameCode, {{QStringLiteral("p1"), row.asString(id)},
+                                        {QStringLiteral("p2"), row.asString(QStringLiteral("intno"))}})
+                     .rows.isEmpty())
+                throw DuplicateKeyError(m_texts.newCodeExists);
+        });
+        if (adding) {
+            session().editintno = ds->asString(QStringLiteral("intno"));
+            codeBox()->setText(ds->asString(id));
+        }
     } catch (...) {
         if (ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert) ds->cancel();
         throw;

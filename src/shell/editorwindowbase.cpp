@@ -200,6 +200,12 @@ QString EditorWindowBase::nextCode() const
                                   qMax(1, columnWidth(m_table, QStringLiteral("intno"))));
 }
 
+void EditorWindowBase::proposeCode()
+{
+    m_proposedCode = nextCode();
+    if (m_code) m_code->setText(m_proposedCode);
+}
+
 bool EditorWindowBase::firstRowMatches(const QString &sql, const Params &params, const QString &column,
                                        const QString &text)
 {
@@ -221,7 +227,7 @@ void EditorWindowBase::showRecord()
         setModify(false);
     } else {
         s.editflag = QStringLiteral("T");
-        if (m_code) m_code->setText(nextCode());
+        proposeCode();
         clearForNew();
         setModify(true);
     }
@@ -231,7 +237,7 @@ void EditorWindowBase::showRecord()
 void EditorWindowBase::newClick()
 {
     session().editflag = QStringLiteral("T");
-    if (m_code) m_code->setText(nextCode());
+    proposeCode();
     if (!m_copy || !m_copy->isChecked()) clearForNew();
     if (m_code) m_code->setFocus();
     setModify(true);

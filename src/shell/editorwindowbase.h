@@ -81,8 +81,11 @@ public:
     void setModify(bool on);
     bool modifying() const;
     // The next internal number: the largest stored intno plus one, with
-    // leading zeros (refused when it no longer fits the column).
+    // leading zeros (refused when it no longer fits the column). Only a
+    // proposal: the code a new row gets is drawn again when it is saved.
     virtual QString nextCode() const;
+    // What the code box was given for a new record (the user may change it).
+    QString proposedCode() const { return m_proposedCode; }
 
     // The first row of the scratch query AQcom holds exactly `text` in
     // `column` (which rows come back is the database's text equality).
@@ -161,6 +164,7 @@ protected:
 
 private:
     void navigate(void (Dataset::*move)());
+    void proposeCode();
     QWidget *owner(QObject *o) const;
 
     Dataset *m_ds;
@@ -170,6 +174,7 @@ private:
     QList<QWidget *> m_bound;           // boxes bound to a column, in order
     QList<QWidget *> m_enterOrder, m_arrowOrder, m_locked;
     QLineEdit *m_code = nullptr;
+    QString m_proposedCode;
     QCheckBox *m_modify = nullptr, *m_copy = nullptr;
     QPushButton *m_first = nullptr, *m_prior = nullptr, *m_next = nullptr, *m_last = nullptr;
     QPushButton *m_save = nullptr, *m_new = nullptr, *m_back = nullptr;

@@ -2,6 +2,7 @@
 
 #include "appcontrol.h"
 #include "data/appconfig.h"
+#include "data/database.h"
 #include "data/password.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
@@ -20,6 +21,41 @@
 
 namespace sl {
 
+namespace {
+
+// The preset-password answer and the stored form it was computed from.
+struct PresetAnswer {
+    bool known = false;
+    QString stored;
+    QString preset;
+    bool matches = false;
+};
+
+PresetAnswer &presetAnswer()
+{
+    static PresetAnswer answer;
+    return answer;
+}
+
+// Replaces an operator's older or cheaper hash now that the password is known
+// to be right. Only the row that still holds the hash just checked is
+// changed. Any failure (the file busy elsewhere, no memory) leaves the old
+// hash, which keeps working: the login goes on regardless.
+void storeNewHash(const QString &bh, const QString &plain, const QString &old)
+{
+    try {
+        const QString fresh = hashPassword(plain);
+        Transaction tx(*frdm->ADOCon);
+        frdm->ADOCon->exec(QStringLiteral("update opcrl set pw=:p1 where bh=:p2 and pw=:p3"),
+                           {{"p1", fresh}, {"p2", bh}, {"p3", old}});
+        tx.commit();
+    } catch (const std::exception &) {
+    }
+    if (bh == QLatin1String("999")) forgetAdminPresetPassword();
+}
+
+} // namespace
+
 bool adminHasPresetPassword()
 {
     Dataset *q = frdm->AQcom;
@@ -27,10 +63,19 @@ bool adminHasPresetPassword()
     q->setSql(QStringLiteral("SELECT * from opcrl where bh=:p1"));
     q->setParam(QStringLiteral("p1"), QStringLiteral("999"));
     q->open();
-    const bool preset = !q->isEmpty() && verifyPassword(presetAdminPassword(), q->asString(QStringLiteral("pw")));
+    const bool found = !q->isEmpty();
+    const QString stored = found ? q->asString(QStringLiteral("pw")) : QString();
     q->close();
-    return preset;
+    if (!found) return false;
+    // Reading the row is cheap, checking the hash is not (about 0.1 s).
+    PresetAnswer &a = presetAnswer();
+    const QString preset = presetAdminPassword();
+    if (!a.known || a.stored != stored || a.preset != preset)
+        a = PresetAnswer{true, stored, preset, verifyPassword(preset, stored)};
+    return a.matches;
 }
+
+void forgetAdminPresetPassword() { presetAnswer() = PresetAnswer(); }
 
 TFrpassword::TFrpassword(QWidget *parent) : QDialog(parent)
 {
@@ -139,7 +184,9 @@ bool TFrpassword::okClick()
     q->open();
     // Blanks around the typed password do not count here; the session keeps
     // the password exactly as typed.
-    if (q->isEmpty() || !verifyPassword(m_password->text().trimmed(), q->asString(QStringLiteral("pw")))) {
+    const QString typed = m_password->text().trimmed();
+    const QString stored = q->isEmpty() ? QString() : q->asString(QStringLiteral("pw"));
+    if (q->isEmpty() || !verifyPassword(typed, stored)) {
         showWarning(QStringLiteral("密码错误,非法用户！"));
         q->close();
         endProgram();
@@ -150,6 +197,7 @@ bool TFrpassword::okClick()
     s.opno = m_number->currentText();
     s.oppassword = m_password->text();
     q->close();
+    if (passwordNeedsRehash(stored)) storeNewHash(s.opno, typed, stored);
     m_finished = true;
     accept();
     return true;

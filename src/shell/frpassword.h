@@ -38,7 +38,12 @@ private:
     bool m_finished = false;
 };
 
-// Whether operator "999" still has the preset administrator password.
+// Whether operator "999" still has the preset administrator password. The
+// hash is checked once per stored form and the answer kept for the program's
+// run; a password changed by any route gives a new stored form and so a new
+// check.
 bool adminHasPresetPassword();
+// Drops the kept answer; called where the administrator's password is stored.
+void forgetAdminPresetPassword();
 
 } // namespace sl

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/errors.h"
+#include "data/fileutil.h"
 #include "messageservice.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <turbojpeg.h>
 
+#include <functional>
 #include <memory>
 
 namespace sl {
@@ -27,45 +29,90 @@ QString joined(const QString &folder, const QString &name)
 }
 } // namespace
 
-int CopyDir(const QString &source, const QString &target)
+namespace {
+
+enum class CopyKind { Plain, Database, Skip };
+
+// The engine's own lock and journal files, and the half-written files of
+// copies, are never copied.
+bool engineScratch(const QString &name)
 {
-    if (source.isEmpty()) return 0;
+    for (const char *suffix : {".lck", "-journal", "-wal", "-shm", ".tmp", ".part"})
+        if (name.endsWith(QLatin1String(suffix))) return true;
+    return name.contains(QLatin1String(".mdb.new-"));
+}
+
+void copyTree(const QString &source, const QString &target, const std::function<CopyKind(const QFileInfo &)> &kind,
+              const QString &key)
+{
     const QFileInfo src(source);
     if (!src.isDir() || !src.isReadable() || !src.isExecutable())
         throw FileOpenError(QStringLiteral("无法进入文件夹 %1").arg(QDir::toNativeSeparators(source)));
-    QDir dir(source);
-    if (!QDir().mkpath(target))
+    if (!makePrivateFolder(target))
         throw FileOpenError(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(target)));
 
     const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                          QDir::Name);
+        QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     QStringList failed;
     for (const QFileInfo &e : entries) {
         const QString from = joined(source, e.fileName());
         const QString to = joined(target, e.fileName());
         if (e.isDir() && !e.isSymLink()) {
-            QDir().mkpath(to);
             try {
-                CopyDir(from, to);
+                copyTree(from, to, kind, key);
             } catch (const FileOpenError &err) {
                 failed << err.message();
             }
-        } else {
-            // The copy is written beside the old file and replaces it only
-            // when complete, so a failed copy never costs the previous backup.
-            // The other files are still copied; the failure is reported at the end.
+            continue;
+        }
+        switch (kind(e)) {
+        case CopyKind::Skip: break;
+        case CopyKind::Database:
+            try {
+                snapshotDatabase(from, key, to);
+            } catch (const Error &err) {
+                failed << QDir::toNativeSeparators(from) + QStringLiteral("（") + err.message() + QStringLiteral("）");
+            }
+            break;
+        case CopyKind::Plain: {
+            // The copy is written beside the old file and renamed over it
+            // when complete and on disk, so a failed or interrupted copy
+            // never costs the previous backup. The other files are still
+            // copied; the failure is reported at the end.
             const QString part = to + QStringLiteral(".part");
             QFile::remove(part);
-            if (!QFile::copy(from, part) || (QFileInfo::exists(to) && !QFile::remove(to)) || !QFile::rename(part, to)) {
+            if (!QFile::copy(from, part) || !replaceFile(part, to)) {
                 QFile::remove(part);
                 failed << QDir::toNativeSeparators(from);
             }
+            break;
+        }
         }
     }
     if (!failed.isEmpty())
         throw FileOpenError(QStringLiteral("以下文件未能复制到 %1：\n%2")
                                 .arg(QDir::toNativeSeparators(target), failed.join('\n')));
+}
+
+} // namespace
+
+int CopyDir(const QString &source, const QString &target)
+{
+    if (source.isEmpty()) return 0;
+    copyTree(source, target, [](const QFileInfo &) { return CopyKind::Plain; }, QString());
+    return 1;
+}
+
+int CopyWorksFolder(const QString &source, const QString &target, const QString &key)
+{
+    if (source.isEmpty()) return 0;
+    copyTree(source, target,
+             [](const QFileInfo &f) {
+                 if (engineScratch(f.fileName())) return CopyKind::Skip;
+                 return f.suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0 ? CopyKind::Database
+                                                                                        : CopyKind::Plain;
+             },
+             key);
     return 1;
 }
 

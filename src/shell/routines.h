@@ -8,10 +8,16 @@ namespace sl {
 
 // Copies the folder tree source into target (created with its parents when
 // missing). Files of the same name in the target are replaced, other files
-// of the target stay. Returns 0 when source is empty, 1 otherwise. A source
+// of the target stay, each replaced in one rename once the new copy is
+// complete and on disk. Returns 0 when source is empty, 1 otherwise. A source
 // folder that cannot be entered throws FileOpenError; so does a file that
 // cannot be copied (after all others were, the old target file kept).
 int CopyDir(const QString &source, const QString &target);
+// The backup copy of the works folder: as CopyDir, but each database file
+// (*.mdb) is copied through the engine with key, a consistent snapshot even
+// while another machine writes, and the engine's lock, journal and temporary
+// files are left out.
+int CopyWorksFolder(const QString &source, const QString &target, const QString &key);
 
 // At least one character before the first '@', at least one between it and
 // the next '.', and at least one after that '.'.

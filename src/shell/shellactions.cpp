@@ -62,7 +62,7 @@ void backupAtExit(const QDate &today)
     QStringList failures;
     for (const QString &target : {programFolder() + QStringLiteral("BAK"), programFolder() + weekdayBackupFolder(today)}) {
         try {
-            CopyDir(works, target);
+            CopyWorksFolder(works, target, databaseKey());
         } catch (const Error &e) {
             failures << e.message();
         }

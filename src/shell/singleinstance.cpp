@@ -21,9 +21,11 @@ bool SingleInstance::acquire()
 {
     if (m_lock->isLocked()) return true;
     if (m_lock->tryLock(0)) return true;
-    // tryLock already removes a lock whose owner process has died; a lock
-    // that cannot be written at all does not keep the program from running.
-    return m_lock->error() == QLockFile::PermissionError;
+    // tryLock already removes a lock whose owner process has died. Only a
+    // lock another running copy holds means "already running": a lock file
+    // that cannot be written (full disk, read-only folder) does not keep the
+    // program from starting; the database then says what is wrong.
+    return m_lock->error() != QLockFile::LockFailedError;
 }
 
 bool ensureSingleInstance(SingleInstance &instance)

@@ -98,7 +98,7 @@ void TestDatastore::wrongKeyIsRefusedAndFileUntouched()
         dm.connectTo(databasePath(), "not-the-key");
         QFAIL("a wrong key must be refused");
     } catch (const DbError &e) {
-        QVERIFY(e.message().contains("密码错误"));
+        QVERIFY(e.message().contains("密钥不对"));
         QVERIFY(!e.message().contains("not-the-key"));
     }
     QCOMPARE(fileHash(databasePath()), before);

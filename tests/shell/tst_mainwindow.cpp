@@ -87,6 +87,8 @@ private slots:
     void startWindows();
     void loginCases_data();
     void loginCases();
+    void loginReplacesOlderHash_data();
+    void loginReplacesOlderHash();
     void presetPasswordOnlyWhileUnchanged();
     void rightsMessages_data();
     void rightsMessages();
@@ -242,6 +244,45 @@ void TestMainWindow::loginCases()
         QCOMPARE(w.toolButton(QString::fromUtf8(c))->isVisibleTo(&w), documents);
     QVERIFY(w.windowTitle().startsWith("晟澜玩具贸易管理(V2010)-操作员:"));
     qunsetenv("SLTRADES_PRESET_PASSWORD");
+}
+
+void TestMainWindow::loginReplacesOlderHash_data()
+{
+    QTest::addColumn<bool>("fileRefusesUpdate");
+    QTest::newRow("hash replaced") << false;
+    QTest::newRow("replacing fails, login goes on") << true;
+}
+
+// An operator whose row still has an earlier version's PBKDF2 hash logs in;
+// the row then holds an Argon2id hash of the same password.
+void TestMainWindow::loginReplacesOlderHash()
+{
+    QFETCH(bool, fileRefusesUpdate);
+    ShellFixture fx;
+    // "1234", salt b"0123456789abcdef", 1000 iterations, 16-byte key (hashlib.pbkdf2_hmac).
+    const QString legacy = QStringLiteral("pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg==$lthrw4diKhMqjsP6Pb8Utw==");
+    frdm->ADOCon->exec("insert into opcrl (bh, xm, pw, rh) values ('912', '业务员', :p1, '')", {{"p1", legacy}});
+    if (fileRefusesUpdate)
+        frdm->ADOCon->execNative("create trigger opcrl_frozen before update on opcrl "
+                                 "begin select raise(abort, 'read only'); end");
+    frdm->ATcompany->open();
+    Tfrmain w;
+    TFrpassword dlg(&w);
+    dlg.numberBox()->setEditText("912");
+    dlg.passwordBox()->setText("1234 ");
+    QVERIFY(dlg.okClick());
+    QCOMPARE(fx.terminated, 0);
+    QVERIFY(fx.msgs.shown().isEmpty());
+    QCOMPARE(session().opno, QStringLiteral("912"));
+    const QString pw = frdm->ADOCon->scalar("select pw from opcrl where bh='912'").toString();
+    if (fileRefusesUpdate) {
+        QCOMPARE(pw, legacy);
+        return;
+    }
+    QVERIFY2(pw.startsWith("$argon2id$"), qPrintable(pw));
+    QVERIFY(verifyPassword("1234", pw));
+    QVERIFY(!verifyPassword("1235", pw));
+    QVERIFY(!passwordNeedsRehash(pw));
 }
 
 void TestMainWindow::presetPasswordOnlyWhileUnchanged()
