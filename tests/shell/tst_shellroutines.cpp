@@ -77,6 +77,7 @@ private slots:
     void dateBoxRefusesText();
     void inputQuerypsGeometry();
     void secondInstanceIsRefused();
+    void unwritableLockIsNotAnotherCopy();
 };
 
 // Each case: files before (relative path -> content; "s/" source, "t/"
@@ -349,6 +350,21 @@ void TestShellRoutines::secondInstanceIsRefused()
         QCOMPARE(msgs.shown().last().title, QStringLiteral("晟澜软件"));
         QCOMPARE(msgs.shown().last().icon, MsgIcon::Error);
     }
+}
+
+void TestShellRoutines::unwritableLockIsNotAnotherCopy()
+{
+    // A lock file that cannot be made (full disk, read-only folder; here its
+    // folder is a plain file) must not be reported as a running copy: the
+    // database then says what is really wrong.
+    QTemporaryDir tmp;
+    QFile plain(tmp.path() + "/not-a-folder");
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    test::ScriptedMessages msgs;
+    SingleInstance instance(tmp.path() + "/not-a-folder/sltrades.lock");
+    QVERIFY(ensureSingleInstance(instance));
+    QVERIFY(msgs.shown().isEmpty());
 }
 
 QTEST_MAIN(TestShellRoutines)
