@@ -196,6 +196,4 @@ bool passwordNeedsRehash(const QString &stored)
 
 void setPasswordCostForTests(bool low) { g_lowCost = low; }
 
-void setPasswordIterations(int iterations) { setPasswordCostForTests(iterations < 60000); }
-
 } // namespace sl

@@ -35,8 +35,4 @@ bool passwordNeedsRehash(const QString &stored);
 // that. Verification always uses the cost stored in the hash.
 void setPasswordCostForTests(bool low);
 
-// Older name of the switch above, still called by some test fixtures: an
-// iteration count below 60000 selects the low cost, anything else the normal.
-void setPasswordIterations(int iterations);
-
 } // namespace sl

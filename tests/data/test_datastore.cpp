@@ -35,7 +35,7 @@ void execAll(Database &db, const QStringList &stmts)
 class TestDatastore : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { setPasswordIterations(1000); }
+    void initTestCase() { setPasswordCostForTests(true); }
     void newDatabaseIsEncryptedAndSeeded();
     void wrongKeyIsRefusedAndFileUntouched();
     void upgradeAddsEveryMissingColumn();

@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     setProgramFolder(home.path());
     setTerminateHandler([](int) {});
-    setPasswordIterations(1000);
+    setPasswordCostForTests(true);
     registerShellFunctions();
     registerAdminFunctions();
 

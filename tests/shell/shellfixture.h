@@ -21,7 +21,7 @@ struct ShellFixture {
 
     ShellFixture()
     {
-        setPasswordIterations(1000);
+        setPasswordCostForTests(true);
         setTerminateHandler([this](int) { ++terminated; });
         session() = Session();
         dm = std::make_unique<Tfrdm>();
