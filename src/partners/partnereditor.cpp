@@ -55,8 +55,11 @@ void PartnerEditor::saveClick()
     const QString nameSql = QStringLiteral("SELECT * from %1 where name=:p1").arg(table);
     const bool adding = s.editflag == QLatin1String("T");
     if (adding) {
-        if (firstRowMatches(QStringLiteral("SELECT * from %1 where id=:p1").arg(table), {{QStringLiteral("p1"), codeText}},
-                            QStringLiteral("id"), codeText)) {
+        // The proposed code is drawn again at the write, so another machine
+        // taking it meanwhile does not refuse the clerk's save.
+        if (codeText != proposedCode()
+            && firstRowMatches(QStringLiteral("SELECT * from %1 where id=:p1").arg(table),
+                               {{QStringLiteral("p1"), codeText}}, QStringLiteral("id"), codeText)) {
             showMessage(m_texts.newCodeExists);
             code->setFocus();
             return;
@@ -97,6 +100,7 @@ void PartnerEditor::saveClick()
     }
     frdm->AQcom->close();
     s.editflag = QStringLiteral("F");
+    markClean();
     showMessage(QStringLiteral("数据保存完毕！ "));
     if (newButton()) newButton()->setFocus();
 }

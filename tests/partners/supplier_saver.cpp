@@ -19,6 +19,7 @@
 #include "support/scriptedmessages.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -45,12 +46,22 @@ Tfrprovideredit *shownEditor()
     return nullptr;
 }
 
-void typeInto(QWidget *window, const char *box, const QString &text)
+QLineEdit *enter(QWidget *window, const char *box)
 {
     auto *e = window->findChild<QLineEdit *>(QLatin1String(box));
     e->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(e, text);
+    return e;
 }
+
+// Chinese text arrives from the input method as one committed string.
+void typeChinese(QWidget *window, const char *box, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(enter(window, box), &commit);
+}
+
+void typeKeys(QWidget *window, const char *box, const QString &text) { QTest::keyClicks(enter(window, box), text); }
 
 } // namespace
 
@@ -84,8 +95,8 @@ int main(int argc, char **argv)
     int ok = 0, refused = 0, other = 0;
     for (int i = 1; i <= saves; ++i) {
         QTest::mouseClick(editor->newButton(), Qt::LeftButton);
-        typeInto(editor, "Edit3", QStringLiteral("厂家%1-%2").arg(tag).arg(i));
-        typeInto(editor, "Edit1", QStringLiteral("0754-%1").arg(i));
+        typeChinese(editor, "Edit3", QStringLiteral("厂家%1-%2").arg(tag).arg(i));
+        typeKeys(editor, "Edit1", QStringLiteral("0754-%1").arg(i));
         msgs.clear();
         QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
         QCoreApplication::processEvents();

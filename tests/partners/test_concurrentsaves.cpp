@@ -103,6 +103,9 @@ private slots:
             qInfo("machine %s: %d saved, %d refused (code taken), %d other", tag, c.saved, c.refused, c.other);
             QVERIFY2(c.other == 0, err.constData());
             QCOMPARE(c.saved + c.refused, perMachine);
+            // Each clerk left the proposed code, which is drawn again at the
+            // write: another machine taking it never refuses the save.
+            QCOMPARE(c.refused, 0);
             saved += c.saved;
         }
 
@@ -111,6 +114,9 @@ private slots:
         const int intnos = f->count(QStringLiteral("select count(*) from (select distinct intno from provider)")) - before;
         const int ids = f->count(QStringLiteral("select count(*) from (select distinct id from provider)")) - before;
         qInfo("%d rows, %d distinct intno, %d distinct id, %lld ms for both machines", rows, intnos, ids, ms);
+        // Every row is one typed supplier: the names went in and none twice.
+        QCOMPARE(f->count(QStringLiteral("select count(*) from (select distinct name from provider where name like '厂家%')")),
+                 rows);
         QCOMPARE(rows, saved);
         QCOMPARE(intnos, rows);
         QCOMPARE(ids, rows);
@@ -132,6 +138,7 @@ private slots:
         QTest::newRow("typed code, saved between check and write") << "000888" << false << "000888" << refused << "";
         QTest::newRow("proposed code, saved between check and write")
             << "" << false << "000002" << saved << "000003";
+        QTest::newRow("proposed code, saved before 保存") << "" << true << "000002" << saved << "000003";
     }
     void codeSavedElsewhereMeanwhile()
     {
@@ -157,6 +164,8 @@ private slots:
         edit(e, "Edit1")->setText("0754-5550001");
         if (beforeSave) {
             otherSaves();
+            // A save that gets past the code check meets the name question.
+            if (!savedId.isEmpty()) f->msgs.answer(MsgResult::Ok);
         } else {
             service.between = otherSaves;
             f->msgs.answer(MsgResult::Ok);
