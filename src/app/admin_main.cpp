@@ -166,6 +166,11 @@ int main(int argc, char **argv)
                 err << "数据库文件不存在: " << sl::databasePath() << "\n";
                 return 1;
             }
+            if (QFileInfo(sl::databasePath()).size() == 0) {
+                err << "数据库文件是空的（0 字节，可能是上次建立时被中断或磁盘已满）: " << sl::databasePath() << "\n"
+                    << "运行 sltrades-admin init 或启动程序会重新建立数据库。\n";
+                return 1;
+            }
             sl::Database db;
             db.open(sl::databasePath(), sl::databaseKey());
             const QString integrity = db.queryNative(QStringLiteral("PRAGMA integrity_check")).rows.value(0).value(0).toString();

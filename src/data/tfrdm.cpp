@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -109,6 +110,7 @@ void Tfrdm::connectTo(const QString &path, const QString &key)
         throw DbError(databaseErrorText(dbcode::CantOpen, path), dbcode::CantOpen);
     m_path = path;
     m_key = key;
+    removeAbandonedNewFiles(path);
     const QFileInfo file(path);
     if (!file.exists() || file.size() == 0) createDatabaseFile(path, key);
     try {
@@ -124,6 +126,21 @@ void Tfrdm::connectTo(const QString &path, const QString &key)
     } catch (...) {
         ADOCon->close();
         throw;
+    }
+}
+
+void removeAbandonedNewFiles(const QString &path)
+{
+    // A creation cut off by a crash leaves its file under the temporary name;
+    // once its process is gone nobody will finish it.
+    const QFileInfo db(path);
+    const QString prefix = db.fileName() + QStringLiteral(".new-");
+    for (const QFileInfo &f : QDir(db.absolutePath()).entryInfoList({prefix + '*'}, QDir::Files | QDir::Hidden)) {
+        bool ok = false;
+        const qint64 pid = f.fileName().mid(prefix.size()).section(QLatin1Char('.'), 0, 0).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;
+        QFile::remove(f.absoluteFilePath());
     }
 }
 

@@ -68,6 +68,9 @@ extern Tfrdm *frdm;
 // beside it and puts it in place only when complete; an empty file at path
 // is replaced, a file another program made meanwhile is kept.
 void createDatabaseFile(const QString &path, const QString &key);
+// Removes what a creation cut off by a crash left beside path (files named
+// path + ".new-<pid>..." whose process no longer runs).
+void removeAbandonedNewFiles(const QString &path);
 
 // The fixed field formats that the settings do not replace.
 void applyFixedFormats(Tfrdm &dm);

@@ -61,6 +61,7 @@ private slots:
     void refusedRowGivesItsCodeBack();
     void missingSeedRowsAreAddedAtStart();
     void emptyFileBecomesACompleteDatabase();
+    void abandonedCreationsAreCleared();
     void damagedFileIsRefusedAndUntouched();
     void engineFailuresHaveClearMessages_data();
     void engineFailuresHaveClearMessages();
@@ -214,6 +215,23 @@ void TestDataSafety::emptyFileBecomesACompleteDatabase()
     dm.connectDatabase();
     QVERIFY(missingSeedRows(*dm.ADOCon).isEmpty());
     QCOMPARE(QDir(worksFolder()).entryList(QDir::Files), QStringList({"sldb.mdb", "sldb.mdb.lck"}));
+}
+
+void TestDataSafety::abandonedCreationsAreCleared()
+{
+    test::TestFolder folder;
+    QDir().mkpath(worksFolder());
+    const QString gone = databasePath() + ".new-2147483632"; // no such process
+    const QString running = databasePath() + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid() == 1 ? 2 : 1);
+    for (const QString &f : {gone, gone + ".lck", gone + "-journal", running}) {
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Tfrdm dm;
+    dm.connectDatabase();
+    for (const QString &f : {gone, gone + ".lck", gone + "-journal"}) QVERIFY2(!QFile::exists(f), qPrintable(f));
+    // A creation still running elsewhere on this machine is left alone.
+    QVERIFY(QFile::exists(running));
 }
 
 void TestDataSafety::damagedFileIsRefusedAndUntouched()
