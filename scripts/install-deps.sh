@@ -10,9 +10,9 @@ PKGS=(
   libxlsxwriter-dev libzint-dev libturbojpeg0-dev libcurl4-openssl-dev
   libbenchmark-dev
   libsodium-dev libssl-dev
-  fonts-wqy-zenhei
+  fonts-noto-cjk fonts-wqy-zenhei qt6-translations-l10n
   xvfb xauth imagemagick poppler-utils python3 python3-openpyxl
-  xdg-utils
+  xdg-utils openbox xdotool
 )
 missing=()
 for p in "${PKGS[@]}"; do

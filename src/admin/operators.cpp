@@ -11,6 +11,7 @@
 #include "shell/listwindowbase.h"
 #include "shell/icons.h"
 #include "shell/inputmethod.h"
+#include "shell/keyfilters.h"
 #include "shell/messageservice.h"
 #include "shell/shellconfig.h"
 #include "shell/uifont.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,15 +64,23 @@ void refuse(QLineEdit *box, const QString &message, bool clear)
     box->setFocus();
 }
 
-QGridLayout *formGrid(QDialog *d)
+// The boxes sit in a group box as in the partner editors: labels with a
+// colon, right-aligned, the boxes stretching; the buttons right under the
+// group, the spare height shared above and below the two.
+QGridLayout *formGrid(QDialog *d, const QString &title)
 {
     auto *v = new QVBoxLayout(d);
-    v->setContentsMargins(36, 22, 36, 18);
-    auto *g = new QGridLayout;
-    g->setHorizontalSpacing(10);
-    g->setVerticalSpacing(12);
-    v->addLayout(g);
-    v->addStretch();
+    v->setContentsMargins(18, 12, 18, 12);
+    v->setSpacing(12);
+    v->addStretch(1);
+    auto *group = new QGroupBox(title, d);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    auto *g = new QGridLayout(group);
+    g->setContentsMargins(14, 12, 18, 12);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(10);
+    g->setColumnStretch(1, 1);
+    v->addWidget(group);
     return g;
 }
 
@@ -82,7 +92,9 @@ QHBoxLayout *buttonRow(QDialog *d, QPushButton *save, QPushButton *cancel)
     h->addSpacing(24);
     h->addWidget(cancel);
     h->addStretch();
-    static_cast<QVBoxLayout *>(d->layout())->addLayout(h);
+    auto *v = static_cast<QVBoxLayout *>(d->layout());
+    v->addLayout(h);
+    v->addStretch(1);
     return h;
 }
 
@@ -93,12 +105,13 @@ QHBoxLayout *buttonRow(QDialog *d, QPushButton *save, QPushButton *cancel)
 OperatorForm::OperatorForm(const QString &objectName, const QString &title, Qt::WindowFlags flags, const QSize &size)
     : QDialog(nullptr)
 {
+    installProgramKeys();
     setObjectName(objectName);
     setWindowTitle(title);
     setWindowFlags(flags);
     setFont(songti(14));
     setFixedSize(size);
-    m_fields = formGrid(this);
+    m_fields = formGrid(this, QString());
 }
 
 void OperatorForm::addPasswordBoxes()
@@ -113,7 +126,9 @@ void OperatorForm::finishForm(const QStringList &labels, const QList<QLineEdit *
 {
     rights->hide();
     for (int i = 0; i < boxes.size(); ++i) {
-        m_fields->addWidget(new QLabel(labels[i], this), i, 0, Qt::AlignRight);
+        auto *l = new QLabel(labels[i], this);
+        l->setBuddy(boxes[i]);
+        m_fields->addWidget(l, i, 0, Qt::AlignRight | Qt::AlignVCenter);
         m_fields->addWidget(boxes[i], i, 1);
     }
     markChineseBox(chinese);
@@ -122,8 +137,9 @@ void OperatorForm::finishForm(const QStringList &labels, const QList<QLineEdit *
     save->setObjectName(QStringLiteral("BitBtn1"));
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("BitBtn2"));
-    save->setAutoDefault(false);
-    cancel->setAutoDefault(false);
+    // Enter on a focused button presses it (the Enter order ends on "保存").
+    save->setAutoDefault(true);
+    cancel->setAutoDefault(true);
     buttonRow(this, save, cancel);
     installEnterOrder({boxes.begin(), boxes.end()}, save);
     installEnterOrder({rights}, save);
@@ -158,7 +174,7 @@ TFropadd::TFropadd()
     Edit4 = textBox(this, QStringLiteral("Edit4"), 20);
     addPasswordBoxes();
     Edit5 = textBox(this, QStringLiteral("Edit5"), 12);
-    finishForm({QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("密码"), QStringLiteral("重输密码")},
+    finishForm({QStringLiteral("编号:"), QStringLiteral("姓名:"), QStringLiteral("密码:"), QStringLiteral("重输密码:")},
                {Edit3, Edit4, Edit1, Edit2}, Edit5, Edit4);
 }
 
@@ -285,14 +301,19 @@ Tfropcrl::Tfropcrl(QWidget *mainWindow)
     tb->setObjectName(QStringLiteral("ToolBar1"));
     tb->setMovable(false);
     tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tb->setIconSize(QSize(20, 20));
+    tb->setIconSize(QSize(kToolIconSize, kToolIconSize));
+    tb->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(tb);
     auto tool = [this, tb](const QString &name, const QString &text, const QString &icon) {
-        QAction *a = tb->addAction(toolIcon(icon, 20), text);
+        QAction *a = tb->addAction(toolIcon(icon, kToolIconSize), text);
+        if (auto *b = tb->widgetForAction(a)) {
+            b->setObjectName(name);
+            b->setMinimumWidth(52);
+        }
         a->setObjectName(name);
         return a;
     };
-    QAction *add = tool(QStringLiteral("ToolButton1"), QStringLiteral("新增"), QStringLiteral("operators"));
+    QAction *add = tool(QStringLiteral("ToolButton1"), QStringLiteral("新增"), QStringLiteral("add"));
     QAction *del = tool(QStringLiteral("ToolButton2"), QStringLiteral("删除"), QStringLiteral("delete"));
     QAction *pw = tool(QStringLiteral("ToolButton3"), QStringLiteral("修改密码"), QStringLiteral("key"));
     QAction *rights = tool(QStringLiteral("ToolButton4"), QStringLiteral("设置权限"), QStringLiteral("options"));
@@ -311,7 +332,8 @@ Tfropcrl::Tfropcrl(QWidget *mainWindow)
                              this);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     setCentralWidget(m_grid);
-    connect(m_grid, &QTableView::doubleClicked, this, [this] { changePasswordClick(); });
+    // A double-click or Enter on a row.
+    connect(m_grid, &DatasetGrid::rowDoubleClicked, this, [this] { changePasswordClick(); });
 
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -421,7 +443,7 @@ void registerAdminFunctions()
     // The operator list does not disable the main window.
     registerFunction(QStringLiteral("M11"), Right::None, [](QWidget *mainWindow) {
         auto *list = new Tfropcrl(mainWindow);
-        if (QScreen *s = QGuiApplication::primaryScreen()) list->setGeometry(s->availableGeometry());
+        fillWorkArea(list);
         list->show();
     });
 }

@@ -3,8 +3,10 @@
 #include "registry.h"
 
 #include "data/appconfig.h"
+#include "data/columncaptions.h"
 #include "data/database.h"
 #include "data/tfrdm.h"
+#include "report/datasource.h"
 #include "report/reportapi.h"
 #include "shell/errorreport.h"
 #include "shell/icons.h"
@@ -20,6 +22,8 @@ int main(int argc, char **argv)
     sl::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("sltrades"));
     app.setOrganizationName(QStringLiteral("晟澜软件"));
+    // Qt's own dialogs and menus speak Chinese like the rest of the program.
+    sl::installChineseTranslations();
     sl::applyProgramStyle(app);
     sl::initShellResources();
     app.setWindowIcon(sl::programIcon());
@@ -29,6 +33,8 @@ int main(int argc, char **argv)
     if (!sl::ensureSingleInstance(instance)) return 0;
 
     registerAllFunctions();
+    // The report designer and data-table workbooks title fields in Chinese.
+    rpt::setFieldCaptionLookup(sl::columnCaption);
     // A record lock taken over from a machine that stopped answering is said.
     sl::Database::setLockNoticeHandler([](const QString &text) { sl::showMessage(text); });
     int rc = 0;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace sl {
@@ -41,6 +42,33 @@ QString programFolder()
 void setProgramFolder(const QString &folder)
 {
     folderOverride() = folder.isEmpty() ? QString() : withSlash(folder);
+}
+
+QString executableFolder()
+{
+    if (QCoreApplication::instance()) return withSlash(QCoreApplication::applicationDirPath());
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    return withSlash(self.exists() ? self.canonicalPath() : QDir::currentPath());
+}
+
+QStringList resourceFolders(const QString &executable)
+{
+    QStringList folders;
+    if (!folderOverride().isEmpty()) folders << folderOverride();
+    const QString beside = withSlash(executable);
+    folders << beside;
+    if (QDir(beside).dirName() == QLatin1String("bin"))
+        folders << withSlash(QDir(beside).absoluteFilePath(QStringLiteral("../share/sltrades")));
+    folders.removeDuplicates();
+    return folders;
+}
+
+QString resourcePath(const QString &relative, const QString &executable)
+{
+    const QStringList folders = resourceFolders(executable);
+    for (const QString &f : folders)
+        if (QFileInfo::exists(f + relative)) return f + relative;
+    return withSlash(executable) + relative;
 }
 
 QString worksFolder() { return programFolder() + "works/"; }

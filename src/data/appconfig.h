@@ -11,6 +11,18 @@ QString programFolder();
 // Lets tests and tools point the program at another folder.
 void setProgramFolder(const QString &folder);
 
+// The folder of the running executable, with a trailing '/'.
+QString executableFolder();
+// Where the program's own read-only files are (the factory templates in
+// report0/, the user guide in help/), in the order they are searched: the
+// folder a test or tool gave setProgramFolder(), the executable's folder,
+// and <prefix>/share/sltrades/ for an executable installed in <prefix>/bin.
+// SLTRADES_HOME moves only the data, never these.
+QStringList resourceFolders(const QString &executable = executableFolder());
+// The first of resourceFolders() that holds `relative`, joined with it; the
+// executable's folder + relative when none does.
+QString resourcePath(const QString &relative, const QString &executable = executableFolder());
+
 // programFolder() + "works/sldb.mdb"
 QString databasePath();
 QString worksFolder();

@@ -164,39 +164,47 @@ void bindValue(sqlite3_stmt *st, int idx, const QVariant &v)
     }
 }
 
-QVariant columnValue(sqlite3_stmt *st, int i)
+// v is read while the connection's mutex is held (a protected value).
+QVariant columnValue(sqlite3_value *v)
 {
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
-                                          sqlite3_column_bytes(st, i)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)),
-                                   sqlite3_column_bytes(st, i)));
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return QVariant(QString::fromUtf8(text, sqlite3_value_bytes(v)));
+    }
+    case SQLITE_BLOB: {
+        const char *blob = static_cast<const char *>(sqlite3_value_blob(v));
+        return QVariant(QByteArray(blob, sqlite3_value_bytes(v)));
+    }
     default: return QVariant();
     }
 }
 
+// A statement taken from the connection's cache for one run; given back,
+// reset and without its bindings, however the run ends.
 class Statement {
 public:
-    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    Statement(StatementCache &cache, sqlite3 *db, const QString &sql) : m_cache(cache)
     {
-        const QByteArray u = sql.toUtf8();
-        m_rc = sqlite3_prepare_v2(db, u.constData(), u.size(), &m_st, nullptr);
+        m_entry = cache.take(db, sql, &m_rc);
     }
-    ~Statement() { sqlite3_finalize(m_st); }
+    ~Statement()
+    {
+        m_cache.give(std::move(m_entry));
+        m_entry.stmt = nullptr;
+    }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
     int rc() const { return m_rc; }
-    sqlite3_stmt *get() const { return m_st; }
+    sqlite3_stmt *get() const { return m_entry.stmt; }
 
     void bind(const Params &params)
     {
-        const int n = sqlite3_bind_parameter_count(m_st);
-        for (int i = 1; i <= n; ++i) {
-            const char *raw = sqlite3_bind_parameter_name(m_st, i);
-            if (!raw) continue;
-            const QString name = QString::fromUtf8(raw + 1);
+        for (int i = 0; i < m_entry.paramNames.size(); ++i) {
+            const QString &name = m_entry.paramNames[i];
+            if (name.isEmpty()) continue;
             auto it = params.constFind(name);
             if (it == params.constEnd()) {
                 for (auto j = params.constBegin(); j != params.constEnd(); ++j)
@@ -204,14 +212,14 @@ public:
             }
             if (it == params.constEnd())
                 throw DbError(QStringLiteral("参数 %1 没有值").arg(name));
-            bindValue(m_st, i, it.value());
+            bindValue(m_entry.stmt, i + 1, it.value());
         }
     }
 
 private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_st = nullptr;
-    int m_rc;
+    StatementCache &m_cache;
+    StatementCache::Entry m_entry;
+    int m_rc = 0;
 };
 
 } // namespace
@@ -343,6 +351,9 @@ void Database::close()
         } catch (...) {
         }
     }
+    // Kept statements would keep the file open after the close.
+    m_statements.clear();
+    m_translated.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     if (m_presenceFd >= 0) ::close(m_presenceFd);
@@ -352,16 +363,27 @@ void Database::close()
     m_heldLocks = 0;
 }
 
+const QStringList &Database::translated(const QString &jetSql)
+{
+    auto it = m_translated.constFind(jetSql);
+    if (it != m_translated.constEnd()) return *it;
+    // The program runs a few hundred distinct texts; searches with typed
+    // values inlined would grow this without end.
+    if (m_translated.size() >= 512) m_translated.clear();
+    return *m_translated.insert(jetSql, m_dialect->translate(jetSql));
+}
+
 int Database::exec(const QString &jetSql, const Params &params)
 {
     int changed = 0;
-    for (const QString &s : m_dialect->translate(jetSql)) changed = execNative(s, params);
+    const QStringList stmts = translated(jetSql);
+    for (const QString &s : stmts) changed = execNative(s, params);
     return changed;
 }
 
 ResultSet Database::query(const QString &jetSql, const Params &params)
 {
-    const QStringList stmts = m_dialect->translate(jetSql);
+    const QStringList stmts = translated(jetSql);
     ResultSet rs;
     for (int i = 0; i < stmts.size(); ++i) {
         if (i + 1 < stmts.size()) execNative(stmts[i], params);
@@ -380,32 +402,43 @@ QVariant Database::scalar(const QString &jetSql, const Params &params)
 int Database::execNative(const QString &sql, const Params &params)
 {
     if (!m_db) throw DbError(QStringLiteral("数据库未连接"));
-    Statement st(m_db, sql);
+    Statement st(m_statements, m_db, sql);
     if (st.rc() != SQLITE_OK) throwError(sql, st.rc());
     st.bind(params);
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) throwError(sql, rc);
+    if (StatementCache::changesSchema(sql)) m_statements.clear();
     return sqlite3_changes(m_db);
 }
 
 ResultSet Database::queryNative(const QString &sql, const Params &params)
 {
     if (!m_db) throw DbError(QStringLiteral("数据库未连接"));
-    Statement st(m_db, sql);
+    Statement st(m_statements, m_db, sql);
     if (st.rc() != SQLITE_OK) throwError(sql, st.rc());
     st.bind(params);
     ResultSet rs;
+    int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throwError(sql, rc);
+    // The columns are read after the first step: a kept statement is compiled
+    // again there when the table changed since (a column added), and only
+    // then names the columns the table has now.
     const int n = sqlite3_column_count(st.get());
     for (int i = 0; i < n; ++i) {
         rs.columns << QString::fromUtf8(sqlite3_column_name(st.get(), i));
         const char *d = sqlite3_column_decltype(st.get(), i);
         rs.declTypes << (d ? QString::fromUtf8(d) : QString());
     }
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i) row[i] = columnValue(st.get(), i);
+    // The connection's mutex is taken once for a row's values rather than
+    // by every call that reads one.
+    sqlite3_mutex *mutex = sqlite3_db_mutex(m_db);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st.get())) {
+        QVector<QVariant> row;
+        row.reserve(n);
+        sqlite3_mutex_enter(mutex);
+        for (int i = 0; i < n; ++i) row.append(columnValue(sqlite3_column_value(st.get(), i)));
+        sqlite3_mutex_leave(mutex);
         rs.rows.append(std::move(row));
     }
     if (rc != SQLITE_DONE) throwError(sql, rc);

@@ -3,8 +3,10 @@
 // runs goes through here and through the Dialect; no other code talks to the
 // engine.
 #include "dialect.h"
+#include "statementcache.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -112,9 +114,12 @@ public:
     static void setLockNoticeHandler(std::function<void(const QString &)> handler);
 
     sqlite3 *handle() const { return m_db; }
+    // Compiled statements kept for this connection (finalized on close).
+    const StatementCache &statements() const { return m_statements; }
 
 private:
     [[noreturn]] void throwError(const QString &what, int rc) const;
+    const QStringList &translated(const QString &jetSql);
     void startHeartbeat();
     QString m_path;
     sqlite3 *m_db = nullptr;
@@ -125,6 +130,8 @@ private:
     QString m_key; // kept only to export copies; never logged or shown
     int m_heldLocks = 0;
     std::unique_ptr<QTimer> m_heartbeat;
+    StatementCache m_statements;
+    QHash<QString, QStringList> m_translated; // Jet text -> engine statements
 };
 
 // Result codes of DbError::code() that callers outside the engine name.

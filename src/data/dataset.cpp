@@ -140,10 +140,39 @@ void Dataset::runQuery()
     }
     describeFields(rs);
     m_rows = std::move(rs.rows);
-    for (auto &row : m_rows)
-        for (int i = 0; i < row.size(); ++i) row[i] = fromStorage(i, row[i]);
+    convertRows();
     m_changed.clear();
     m_editRow = -1;
+}
+
+void Dataset::convertRows()
+{
+    // Most cells arrive as their field wants them (text, numbers) and stay
+    // as they are. A date is made once per distinct stored text: a local date
+    // and time costs a time-zone lookup, and a table holds few distinct dates.
+    QVector<int> ready(m_fields.size()); // the type a cell needs no conversion from
+    for (int f = 0; f < m_fields.size(); ++f) {
+        const FieldType t = m_fields[f].type;
+        ready[f] = t == FieldType::String || t == FieldType::Memo ? QMetaType::QString
+                   : t == FieldType::Float || t == FieldType::Currency ? QMetaType::Double
+                   : t == FieldType::Integer ? QMetaType::LongLong
+                   : t == FieldType::DateTime ? QMetaType::QDateTime
+                   : t == FieldType::Boolean ? QMetaType::Bool : QMetaType::UnknownType;
+    }
+    QHash<QString, QVariant> dates;
+    for (auto &row : m_rows)
+        for (int f = 0; f < qMin(row.size(), m_fields.size()); ++f) {
+            QVariant &v = row[f];
+            if (!v.isValid() || ready[f] == QMetaType::UnknownType || v.typeId() == ready[f]) continue; // NULL, as it is
+            if (ready[f] == QMetaType::QDateTime && v.typeId() == QMetaType::QString) {
+                const QString &text = *static_cast<const QString *>(v.constData());
+                auto it = dates.constFind(text);
+                if (it == dates.constEnd()) it = dates.insert(text, fromStorage(f, v));
+                v = *it;
+            } else {
+                v = fromStorage(f, v);
+            }
+        }
 }
 
 void Dataset::describeFields(const ResultSet &rs)

@@ -138,6 +138,7 @@ private:
     void requireEditing(const char *op) const;
     void runQuery();
     void describeFields(const ResultSet &rs);
+    void convertRows();
     void checkWidths() const;
     QVariant toStorage(int fieldIndex, const QVariant &v) const;
     QVariant fromStorage(int fieldIndex, const QVariant &v) const;

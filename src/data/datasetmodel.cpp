@@ -49,6 +49,11 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     if (f < 0) return {};
     switch (role) {
     case Qt::DisplayRole: return m_ds->displayText(index.row(), f);
+    // The whole text, for a cell too narrow to show it (the grid decides).
+    case Qt::ToolTipRole: {
+        const QString text = m_ds->displayText(index.row(), f);
+        return text.trimmed().isEmpty() ? QVariant() : QVariant(text);
+    }
     case Qt::EditRole: {
         const QVariant v = m_ds->value(index.row(), f);
         return v.isNull() ? QString() : m_ds->displayText(index.row(), f);

@@ -33,6 +33,12 @@ const QStringList kPerson{"张伟", "王芳", "李娜", "刘洋", "陈静", "杨
 
 QString pad(qint64 v, int w) { return QString::number(v).rightJustified(w, '0'); }
 
+double rateOf(const QString &currency)
+{
+    return currency == QLatin1String("EUR") ? 9.62 : currency == QLatin1String("AUD") ? 5.12
+           : currency == QLatin1String("JPY") ? 0.072 : 6.83;
+}
+
 } // namespace
 
 void fillDemoData(Database &db, const DemoSizes &in)
@@ -46,7 +52,8 @@ void fillDemoData(Database &db, const DemoSizes &in)
     const QDate today = QDate::currentDate();
 
     Transaction tx(db);
-    // Currencies, countries, categories and packing styles the lists offer.
+    // Currencies, countries, categories, packing styles, shipping marks,
+    // container freights and employees the lists and editors offer.
     if (db.scalar(QStringLiteral("SELECT count(*) FROM hbzl")).toInt() == 0) {
         const QList<std::tuple<QString, QString, QString, double>> cur{
             {"美元", "USD", "$", 6.83}, {"欧元", "EUR", "€", 9.62}, {"澳元", "AUD", "A$", 5.12},
@@ -65,6 +72,19 @@ void fillDemoData(Database &db, const DemoSizes &in)
         for (int k = 0; k < kPackCn.size(); ++k)
             db.exec(QStringLiteral("insert into package (intno, id, name, name1) values (:p1,:p2,:p3,:p4)"),
                     {{"p1", pad(k + 1, 10)}, {"p2", pad(k + 1, 2)}, {"p3", kPackCn[k]}, {"p4", kPackEn[k]}});
+        // Shipping marks and the container types of the freight table.
+        const QList<std::tuple<QString, QString, QString, QString>> marks{
+            {"TW-01", "TOYS WORLD\nITEM NO.:\nQTY:      PCS\nC/NO.: 1-UP\nMADE IN CHINA", "G.W.:   KGS\nN.W.:   KGS\nMEAS.:   CM", "ITEM NO.:\nQTY:"},
+            {"HK-02", "HAPPY KIDS\nHAMBURG\nART. NO.:\nCTN NO.:\nMADE IN CHINA", "G.W.:   KGS\nN.W.:   KGS", "ART. NO.:"}};
+        i = 1;
+        for (const auto &[code, main, side, inner] : marks)
+            db.exec(QStringLiteral("insert into mark (intno, mark, rmark, rmark1, lmark, nmark) values (:p1,:p2,:p3,'',:p4,:p5)"),
+                    {{"p1", pad(i++, 10)}, {"p2", code}, {"p3", main}, {"p4", side}, {"p5", inner}});
+        i = 1;
+        for (const auto &[port, type, freight] : QList<std::tuple<QString, QString, double>>{
+                 {"汉堡", "20'GP", 1800}, {"汉堡", "40'GP", 2600}, {"洛杉矶", "40'HQ", 3200}, {"鹿特丹", "40'GP", 2500}})
+            db.exec(QStringLiteral("insert into pcyh (intno, destport, hjtype, pcyh, opname, xgdate) values (:p1,:p2,:p3,:p4,'999',now())"),
+                    {{"p1", pad(i++, 10)}, {"p2", port}, {"p3", type}, {"p4", freight}});
         for (int k = 0; k < 4; ++k)
             db.exec(QStringLiteral("insert into employee (intno, id, name, tel, movetel, email, addr) values (:p1,:p1,:p2,:p3,:p4,:p5,'汕头市龙湖区')"),
                     {{"p1", pad(k + 1, 6)}, {"p2", kPerson[k]}, {"p3", "0754-8888" + pad(k, 4)},
@@ -137,8 +157,7 @@ void fillDemoData(Database &db, const DemoSizes &in)
     for (int i = 0; i < s.customers; ++i) {
         const int k = i % kCustomer.size();
         const QString name = kCustomer[k] + (i >= kCustomer.size() ? QStringLiteral(" %1").arg(i / kCustomer.size() + 1) : QString());
-        const double rate = kCurrency[k] == QLatin1String("EUR") ? 9.62 : kCurrency[k] == QLatin1String("AUD") ? 5.12
-                            : kCurrency[k] == QLatin1String("JPY") ? 0.072 : 6.83;
+        const double rate = rateOf(kCurrency[k]);
         db.execNative(QStringLiteral("INSERT INTO customer (intno,id,name,tel,fax,movetel,persondeal,addr,email,custdate,sprate,"
                                      "hbzl,nation,url) VALUES (:a,:a,:n,:t,:f,:m,:p,:d,:e,:cd,:r,:h,:na,:u)"),
                       {{"a", pad(firstCustomer + i, 6)}, {"n", name},
@@ -151,18 +170,26 @@ void fillDemoData(Database &db, const DemoSizes &in)
                        {"u", QStringLiteral("www.customer%1.com").arg(i + 1)}});
     }
 
-    // Documents with lines copied from samples.
+    // Documents with lines copied from samples. Every second quotation and
+    // shipment is posted, and its lines are in the customer's history as the
+    // posting writes them: one row per customer and sample, holding the last
+    // posted terms. The first two orders are flagged for reminder and due
+    // within the reminder's ten days (one in five days, one three days late),
+    // so the reminder at start has something to show.
     const qint64 sampleCount = firstSample - 1 + s.samples;
+    qint64 historyNo = numbering::nextRowCode(db, "cproduct", "intno1", 10).toLongLong();
     struct Kind { const char *head, *line; };
     for (const Kind &k : {Kind{"bjlist", "bjdetail"}, Kind{"planlist", "plandetail"}, Kind{"outlist", "outdetail"}}) {
+        const bool order = QLatin1String(k.head) == QLatin1String("planlist");
         qint64 lineNo = numbering::nextRowCode(db, k.line, "intno", 10).toLongLong();
         for (int d = 0; d < s.documents; ++d) {
             const QDate billdate = today.addDays(-int(rng.bounded(120)));
             QString no = numbering::drawDocumentNumber(db, k.head, today);
-            if (QLatin1String(k.head) == QLatin1String("planlist")) no = numbering::orderNumber(no, today);
+            if (order) no = numbering::orderNumber(no, today);
             const int cust = int(rng.bounded(s.customers));
             const QString custNo = pad(firstCustomer + cust, 6);
             const int ck = cust % kCustomer.size();
+            const bool posted = !order && d % 2 == 1;
             const int lines = 2 + int(rng.bounded(8));
             double hjss = 0, hjsl = 0, hjmz = 0, hjzz = 0, hjtj = 0, amount = 0;
             for (int j = 0; j < lines; ++j) {
@@ -175,32 +202,56 @@ void fillDemoData(Database &db, const DemoSizes &in)
                 const double dj = col("dj").toDouble();
                 hjss += ss; hjsl += ss * sls; hjmz += ss * col("spmz").toDouble(); hjzz += ss * col("spzz").toDouble();
                 hjtj += ss * col("sptj").toDouble(); amount += ss * sls * dj;
-                db.execNative(QStringLiteral("INSERT INTO %1 (intno,mainintno,spintno,gsbh,sphh,spmc,spmc1,units,l,w,h,spbzxh,spbzxh1,"
-                                             "ss,sl_s,sl,spnh,spmz,spzz,sptj,dj_j,dj,amount,billdate,custintno,custname,spds,splbh%2) "
-                                             "VALUES (:a,:m,:sp,:g,:hh,:mc,:mc1,'PCS',:l,:w,:h,:bz,:bz1,:ss,:sls,:sl,:nh,:mz,:zz,:tj,:djj,:dj,"
-                                             ":am,:bd,:c,:cn,'PCS',:lbh%3)")
-                                  .arg(QLatin1String(k.line),
-                                       QLatin1String(k.line) == QLatin1String("plandetail") ? QStringLiteral(",css,csl") : QString(),
-                                       QLatin1String(k.line) == QLatin1String("plandetail") ? QStringLiteral(",:ss,:sl") : QString()),
-                              {{"a", pad(lineNo++, 10)}, {"m", no}, {"sp", sp}, {"g", col("gsbh")}, {"hh", col("sphh")},
-                               {"mc", col("spmc")}, {"mc1", col("spmc1")}, {"l", col("l")}, {"w", col("w")}, {"h", col("h")},
-                               {"bz", col("spbzxh")}, {"bz1", col("spbzxh1")}, {"ss", ss}, {"sls", sls}, {"sl", ss * sls},
-                               {"nh", col("spnh")}, {"mz", col("spmz")}, {"zz", col("spzz")}, {"tj", col("sptj")},
+                db.execNative(QStringLiteral("INSERT INTO %1 (intno,mainintno,spintno,pvid,gsbh,sphh,spmc,spmc1,units,l,w,h,spbzxh,spbzxh1,"
+                                             "ss,sl_s,sl,spnh,spmz,spzz,sptj,dj_j,dj,amount,billdate,custintno,custname,spds,splbh,pass%2) "
+                                             "VALUES (:a,:m,:sp,:pv,:g,:hh,:mc,:mc1,'PCS',:l,:w,:h,:bz,:bz1,:ss,:sls,:sl,:nh,:mz,:zz,:tj,:djj,:dj,"
+                                             ":am,:bd,:c,:cn,'PCS',:lbh,:ps%3)")
+                                  .arg(QLatin1String(k.line), order ? QStringLiteral(",css,csl") : QString(),
+                                       order ? QStringLiteral(",:ss,:sl") : QString()),
+                              {{"a", pad(lineNo++, 10)}, {"m", no}, {"sp", sp}, {"pv", col("pvintno")}, {"g", col("gsbh")},
+                               {"hh", col("sphh")}, {"mc", col("spmc")}, {"mc1", col("spmc1")}, {"l", col("l")}, {"w", col("w")},
+                               {"h", col("h")}, {"bz", col("spbzxh")}, {"bz1", col("spbzxh1")}, {"ss", ss}, {"sls", sls},
+                               {"sl", ss * sls}, {"nh", col("spnh")}, {"mz", col("spmz")}, {"zz", col("spzz")}, {"tj", col("sptj")},
                                {"djj", col("dj_j")}, {"dj", dj}, {"am", ss * sls * dj},
                                {"bd", billdate.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))}, {"c", custNo},
-                               {"cn", kCustomer[ck]}, {"lbh", col("splbh")}});
+                               {"cn", kCustomer[ck]}, {"lbh", col("splbh")}, {"ps", posted ? 1 : 0}});
+                if (!posted) continue;
+                // The customer's row for this sample, appended when there is none.
+                QVariant row = db.scalar(QStringLiteral("select intno1 from cproduct where intno=:c and spintno=:s"),
+                                         {{"c", custNo}, {"s", sp}});
+                if (!row.isValid() || row.isNull()) {
+                    row = pad(historyNo++, 10);
+                    db.execNative(QStringLiteral("INSERT INTO cproduct (intno1,intno,spintno) VALUES (:a,:c,:s)"),
+                                  {{"a", row}, {"c", custNo}, {"s", sp}});
+                }
+                db.execNative(QStringLiteral("UPDATE cproduct SET pvid=:pv,gsbh=:g,sphh=:hh,spmc=:mc,spmc1=:mc1,units='PCS',"
+                                             "spbzxh=:bz,spbzxh1=:bz1,l=:l,w=:w,h=:h,l1=:l1,w1=:w1,h1=:h1,sl_s=:sls,spds='PCS',"
+                                             "spnh=:nh,dj=:dj,dj_j=:djj,spmz=:mz,spzz=:zz,sptj=:tj,splbh=:lbh,hbzl=:hb,sprate=:r,"
+                                             "spdate=:bd WHERE intno1=:a"),
+                              {{"a", row}, {"pv", col("pvintno")}, {"g", col("gsbh")}, {"hh", col("sphh")}, {"mc", col("spmc")},
+                               {"mc1", col("spmc1")}, {"bz", col("spbzxh")}, {"bz1", col("spbzxh1")}, {"l", col("l")},
+                               {"w", col("w")}, {"h", col("h")}, {"l1", col("l1")}, {"w1", col("w1")}, {"h1", col("h1")},
+                               {"sls", sls}, {"nh", col("spnh")}, {"dj", dj}, {"djj", col("dj_j")}, {"mz", col("spmz")},
+                               {"zz", col("spzz")}, {"tj", col("sptj")}, {"lbh", col("splbh")}, {"hb", kCurrency[ck]},
+                               {"r", rateOf(kCurrency[ck])}, {"bd", billdate.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))}});
             }
-            const QString heads = QLatin1String(k.head) == QLatin1String("planlist") ? QStringLiteral(",djh,awake") : QStringLiteral(",djh");
-            const QString vals = QLatin1String(k.head) == QLatin1String("planlist") ? QStringLiteral(",:no,:aw") : QStringLiteral(",''");
+            QDate outdate = billdate.addDays(30 + int(rng.bounded(30)));
+            bool awake = rng.bounded(4) == 0;
+            if (order && d < 2) {
+                outdate = today.addDays(d == 0 ? 5 : -3);
+                awake = true;
+            }
             db.execNative(QStringLiteral("INSERT INTO %1 (intno,billdate,outdate,custintno,custid,custname,persondeal,tel,hjss,hjsl,"
-                                         "hjmz,hjzz,hjtj,amount,employee,hbzl,hbhl%2) VALUES (:no,:bd,:od,:c,:c,:cn,'Smith',"
-                                         "'001-55501234',:s1,:s2,:s3,:s4,:s5,:am,:emp,:h,:r%3)")
-                              .arg(QLatin1String(k.head), heads, vals),
+                                         "hjmz,hjzz,hjtj,amount,employee,hbzl,hbhl,pass,djh%2) VALUES (:no,:bd,:od,:c,:c,:cn,'Smith',"
+                                         "'001-55501234',:s1,:s2,:s3,:s4,:s5,:am,:emp,:h,:r,:ps,:djh%3)")
+                              .arg(QLatin1String(k.head), order ? QStringLiteral(",awake") : QString(),
+                                   order ? QStringLiteral(",:aw") : QString()),
                           {{"no", no}, {"bd", billdate.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))},
-                           {"od", billdate.addDays(30 + int(rng.bounded(30))).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))},
+                           {"od", outdate.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))},
                            {"c", custNo}, {"cn", kCustomer[ck]}, {"s1", hjss}, {"s2", hjsl}, {"s3", hjmz}, {"s4", hjzz},
-                           {"s5", hjtj}, {"am", amount}, {"emp", pick(kPerson)}, {"h", kCurrency[ck]}, {"r", 6.83},
-                           {"aw", rng.bounded(4) == 0 ? 1 : 0}});
+                           {"s5", hjtj}, {"am", amount}, {"emp", pick(kPerson)}, {"h", kCurrency[ck]},
+                           {"r", rateOf(kCurrency[ck])}, {"ps", posted ? 1 : 0}, {"djh", order ? no : QStringLiteral("")},
+                           {"aw", awake ? 1 : 0}});
         }
     }
     tx.commit();

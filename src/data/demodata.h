@@ -13,7 +13,12 @@ struct DemoSizes {
 };
 
 // Fills the database in one transaction (nothing is left half-written on
-// failure). Existing rows are kept; new codes continue after them.
+// failure): currencies, countries, categories, packing styles, shipping
+// marks, container freights, employees (these on the first fill only),
+// suppliers, samples, customers, quotations, orders and shipments,
+// every second quotation and shipment posted into the customers' history,
+// and two orders flagged for reminder and due within its ten days. Existing
+// rows are kept; new codes continue after them.
 void fillDemoData(Database &db, const DemoSizes &sizes);
 
 } // namespace sl

@@ -93,11 +93,14 @@ Tfrcustomeredit::Tfrcustomeredit(QWidget *parent)
     };
     m_nation = addCombo(QStringLiteral("ComboBox3"), QStringLiteral("nation"));
     m_currency = addCombo(QStringLiteral("ComboBox1"), QStringLiteral("hbzl"));
-    // Every typed letter is looked up as it stands, without completion.
+    // The typed text is taken as it stands, without completion.
     m_currency->setCompleter(nullptr);
     m_nation->setCompleter(nullptr);
+    // A currency chosen from the list is looked up at once; a typed one while
+    // typing only when it is complete (no message for "U" and "US" on the
+    // way to "USD"), and checked when the box is left.
     connect(m_currency, &QComboBox::textActivated, this, &Tfrcustomeredit::ComboBox1Change);
-    connect(m_currency->lineEdit(), &QLineEdit::textEdited, this, &Tfrcustomeredit::ComboBox1Change);
+    connect(m_currency->lineEdit(), &QLineEdit::textEdited, this, &Tfrcustomeredit::currencyTyped);
     m_rate = addEdit(QStringLiteral("Edit14"), QStringLiteral("sprate"), KeySet::Number);
 
     m_memo = new QPlainTextEdit(this);
@@ -220,7 +223,7 @@ QVariant Tfrcustomeredit::storedValue(QWidget *box, const QString &column) const
     return PartnerEditor::storedValue(box, column);
 }
 
-void Tfrcustomeredit::ComboBox1Change(const QString &text)
+std::optional<double> Tfrcustomeredit::currencyRate(const QString &text) const
 {
     const QString name = text.trimmed();
     Dataset *q = frdm->AQcom;
@@ -232,11 +235,29 @@ void Tfrcustomeredit::ComboBox1Change(const QString &text)
     const bool found = !q->isEmpty() && q->asString(QStringLiteral("name")) == name;
     const double rate = found ? q->asFloat(QStringLiteral("hbhl")) : 0.0;
     q->close();
-    if (!found) {
+    if (!found) return std::nullopt;
+    return rate;
+}
+
+void Tfrcustomeredit::ComboBox1Change(const QString &text)
+{
+    const std::optional<double> rate = currencyRate(text);
+    if (!rate) {
         showMessage(QStringLiteral("查无此货币名,请重新录入！"));
         return;
     }
-    m_rate->setText(rateText(rate));
+    m_rate->setText(rateText(*rate));
+}
+
+void Tfrcustomeredit::currencyTyped(const QString &text)
+{
+    if (const std::optional<double> rate = currencyRate(text)) m_rate->setText(rateText(*rate));
+}
+
+void Tfrcustomeredit::ComboBox1Exit()
+{
+    // An empty box is no currency typed: nothing to say.
+    if (!m_currency->currentText().trimmed().isEmpty()) ComboBox1Change(m_currency->currentText());
 }
 
 void Tfrcustomeredit::Edit6Exit()
@@ -269,6 +290,7 @@ void Tfrcustomeredit::boxLeft(QWidget *box)
 {
     if (box == m_email) Edit6Exit();
     else if (box == m_date) MaskEdit1Exit();
+    else if (box == m_currency) ComboBox1Exit();
 }
 
 void Tfrcustomeredit::boxDoubleClicked(QWidget *box)

@@ -8,6 +8,7 @@
 #include "partnereditor.h"
 
 #include <QUrl>
+#include <optional>
 
 class QComboBox;
 class QPlainTextEdit;
@@ -24,9 +25,14 @@ public:
     void showRecord() override;
     void fillLists();
 
-    // 币种 typed or chosen: the currency's rate into 汇率, or
+    // 币种 chosen from the list, or left: the currency's rate into 汇率, or
     // "查无此货币名,请重新录入！".
     void ComboBox1Change(const QString &text);
+    // 币种 being typed: the rate as soon as the text is a currency, without
+    // a message for the letters on the way.
+    void currencyTyped(const QString &text);
+    // Leaving 币种: a text that is no currency is said (an empty box is not).
+    void ComboBox1Exit();
     // Leaving E-mail: "Email格式无效!" for a text that is not an address.
     void Edit6Exit();
     // Leaving 登录日期: text + "是无效日期!" and back into the box.
@@ -37,6 +43,8 @@ public:
     void sendMail();
 
 protected:
+    // The rate of the currency named exactly so (trimmed), if there is one.
+    std::optional<double> currencyRate(const QString &text) const;
     void loadBox(QWidget *box, const QString &column) override;
     void clearForNew() override;
     void boxLeft(QWidget *box) override;

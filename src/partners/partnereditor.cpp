@@ -100,6 +100,7 @@ void PartnerEditor::saveClick()
     }
     frdm->AQcom->close();
     s.editflag = QStringLiteral("F");
+    markClean();
     showMessage(QStringLiteral("数据保存完毕！ "));
     if (newButton()) newButton()->setFocus();
 }

@@ -38,9 +38,13 @@ W *openList(QWidget *opener, int mode)
     return w;
 }
 
+// The supplier list searches when it is shown, which opens AQprovider: its
+// opener only puts the text back (opening it here too would read the table
+// twice).
 TFrprovider *openSuppliers(QWidget *opener, int mode)
 {
-    reopen(frdm->AQprovider, QStringLiteral("SELECT * from provider"));
+    frdm->AQprovider->close();
+    frdm->AQprovider->setSql(QStringLiteral("SELECT * from provider"));
     return openList<TFrprovider>(opener, mode);
 }
 

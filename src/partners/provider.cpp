@@ -35,7 +35,7 @@ TFrprovider::TFrprovider(QWidget *parent) : ListWindowBase(parent)
     s.chineseColumns = {QStringLiteral("厂名"), QStringLiteral("联系人")};
     s.spacerCount = 3;
     s.hints = {{"ToolButtonAdd", "添加"}, {"ToolButtonFind", "按选定列进行模糊查找"}};
-    s.formButtons = {{"ToolButtonProducts", "产品资料", "进入该厂家的产品资料", [this] { productsClick(); }}};
+    s.formButtons = {{"ToolButtonProducts", "产品资料", "进入该厂家的产品资料", [this] { productsClick(); }, "sample"}};
     s.statusHint = QStringLiteral("若要选取供应商资料到某单据，单击“选中”或双击某行即可。");
     // callmode goes back to 0 only through a pick.
     s.resetCallmodeOnClose = false;

@@ -34,6 +34,8 @@ int DatasetSource::currentRow() const { return qMax(0, m_ds->recNo()); }
 
 int DatasetSource::fieldIndex(const QString &name) const { return m_ds->fieldIndex(name); }
 
+QString DatasetSource::tableName() const { return m_ds->baseTable(); }
+
 SourceSet sourcesFor(const QList<Binding> &bindings, std::vector<std::unique_ptr<DataSource>> &keep)
 {
     SourceSet set;

@@ -25,6 +25,7 @@ public:
     FieldKind fieldKind(int field) const override;
     int currentRow() const override;
     int fieldIndex(const QString &name) const override;
+    QString tableName() const override;
 
 private:
     const sl::Dataset *m_ds;

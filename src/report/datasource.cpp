@@ -25,6 +25,22 @@ int DataSource::fieldIndex(const QString &name) const
     return -1;
 }
 
+namespace {
+FieldCaptionLookup &captionLookup()
+{
+    static FieldCaptionLookup lookup;
+    return lookup;
+}
+} // namespace
+
+void setFieldCaptionLookup(FieldCaptionLookup lookup) { captionLookup() = std::move(lookup); }
+
+QString fieldCaption(const DataSource &source, int field)
+{
+    if (!captionLookup() || field < 0 || field >= source.fieldCount()) return {};
+    return captionLookup()(source.tableName(), source.fieldNames().at(field));
+}
+
 FieldKind kindOf(const QVariant &v)
 {
     switch (v.typeId()) {

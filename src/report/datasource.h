@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace rpt {
 
@@ -26,6 +27,11 @@ public:
     // positioned on its record, the company row).
     virtual int currentRow() const { return 0; }
 
+    // The table the rows come from, when the source knows it: field captions
+    // depend on it ("name" of a supplier is its name, of the company its
+    // Chinese company name).
+    virtual QString tableName() const { return {}; }
+
     int fieldCount() const { return fieldNames().size(); }
     // Case-insensitive; -1 when absent.
     virtual int fieldIndex(const QString &name) const;
@@ -41,6 +47,7 @@ public:
     void setFields(const QStringList &fields, const QVector<FieldKind> &kinds = {});
     void addRow(const QVariantList &values);
     void setCurrentRow(int row) { m_current = row; }
+    void setTableName(const QString &table) { m_table = table; }
     // Display texts by field: numbers use this format ("0.00"); empty = plain.
     void setNumberFormat(const QString &field, const QString &format);
 
@@ -50,6 +57,7 @@ public:
     QString displayText(int row, int field) const override;
     FieldKind fieldKind(int field) const override;
     int currentRow() const override { return m_current; }
+    QString tableName() const override { return m_table; }
 
 private:
     QStringList m_fields;
@@ -57,7 +65,16 @@ private:
     QVector<QString> m_formats;
     QVector<QVariantList> m_rows;
     int m_current = 0;
+    QString m_table;
 };
+
+// Chinese captions of fields, shown beside the field names in the designer
+// and heading the columns of a data table. The engine knows none itself: the
+// program registers a lookup (table, field) -> caption; the table is empty
+// when the source does not know it. An empty caption means none is known.
+using FieldCaptionLookup = std::function<QString(const QString &table, const QString &field)>;
+void setFieldCaptionLookup(FieldCaptionLookup lookup);
+QString fieldCaption(const DataSource &source, int field);
 
 // A source under the name a template refers to.
 struct NamedSource {

@@ -213,7 +213,7 @@ void DesignerWindow::createActions()
     align("actSameWidth", QStringLiteral("同宽"), AlignKind::SameWidth);
     align("actSameHeight", QStringLiteral("同高"), AlignKind::SameHeight);
 
-    QAction *addBandAct = makeAction("actAddBand", QStringLiteral("添加栏目(band)"), {}, nullptr);
+    QAction *addBandAct = makeAction("actAddBand", QStringLiteral("添加栏目"), {}, nullptr);
     auto *bandMenu = new QMenu(this);
     bandMenu->setObjectName(QStringLiteral("addBandMenu"));
     for (BandType t : designer::allBandTypes()) {
@@ -925,6 +925,7 @@ void DesignerWindow::preview()
         copy.page = page;
         return layoutReport(copy, sources, options);
     });
+    window.setDataTable([t, sources, options] { return reportTable(t, sources, options); });
     presentPreview(window);
 }
 

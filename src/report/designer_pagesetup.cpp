@@ -84,7 +84,7 @@ PageSetupDialog::PageSetupDialog(const PageSetup &page, const QString &title, QW
     mg->addWidget(m_bottom, 1, 3);
     v->addWidget(marginBox);
 
-    auto *tf = new QFormLayout;
+    auto *tf = m_titleForm = new QFormLayout;
     m_title = new QLineEdit(title);
     m_title->setObjectName(QStringLiteral("reportTitle"));
     m_title->setPlaceholderText(QStringLiteral("预览窗口的标题"));
@@ -123,6 +123,8 @@ PageSetup PageSetupDialog::pageSetup() const
 }
 
 QString PageSetupDialog::title() const { return m_title->text().trimmed(); }
+
+void PageSetupDialog::setTitleEditable(bool editable) { m_titleForm->setRowVisible(m_title, editable); }
 
 void PageSetupDialog::updateControls()
 {

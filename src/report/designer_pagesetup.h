@@ -1,6 +1,6 @@
 #pragma once
-// The designer's page setup: paper (A4, A5, Letter or a size of one's own),
-// orientation, margins and the report's title.
+// The page setup of the designer and the preview: paper (A4, A5, Letter or
+// a size of one's own), orientation, margins and (designer) the report's title.
 #include "reporttemplate.h"
 
 #include <QDialog>
@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -21,6 +22,8 @@ public:
 
     PageSetup pageSetup() const;
     QString title() const;
+    // The preview sets the page only: the title row is hidden.
+    void setTitleEditable(bool editable);
 
 private:
     void updateControls();
@@ -30,6 +33,7 @@ private:
     QRadioButton *m_portrait, *m_landscape;
     QDoubleSpinBox *m_left, *m_top, *m_right, *m_bottom;
     QLineEdit *m_title;
+    QFormLayout *m_titleForm;
     QLabel *m_summary;
     QSizeF m_customSize; // kept while a named paper is chosen
 };

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -701,7 +702,10 @@ FieldTree::FieldTree(DesignerWindow *window) : QTreeWidget(window), m_window(win
 {
     setObjectName(QStringLiteral("fieldList"));
     setHeaderHidden(true);
-    setColumnCount(1);
+    // The field's name (what a template writes) and its Chinese caption.
+    setColumnCount(2);
+    header()->setMinimumSectionSize(0);
+    const QColor captionColour(0x40, 0x60, 0x80);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -711,27 +715,41 @@ FieldTree::FieldTree(DesignerWindow *window) : QTreeWidget(window), m_window(win
         auto *top = new QTreeWidgetItem(this, {c.isEmpty() ? s.name : s.name + QStringLiteral("  ") + c});
         top->setFlags(Qt::ItemIsEnabled);
         top->setToolTip(0, s.name);
+        top->setFirstColumnSpanned(true);
         if (!s.source) continue;
-        for (const QString &f : s.source->fieldNames()) {
-            auto *item = new QTreeWidgetItem(top, {f});
+        const QStringList fields = s.source->fieldNames();
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString &f = fields[i];
+            const QString caption = fieldCaption(*s.source, i);
+            auto *item = new QTreeWidgetItem(top, {f, caption});
             item->setData(0, Qt::UserRole, s.name + '.' + f);
-            item->setToolTip(0, QStringLiteral("拖到栏目中打印 [%1.%2]").arg(s.name, f));
+            item->setForeground(1, captionColour);
+            const QString tip = QStringLiteral("拖到栏目中打印 [%1.%2]").arg(s.name, f);
+            item->setToolTip(0, caption.isEmpty() ? tip : caption + "\n" + tip);
+            item->setToolTip(1, item->toolTip(0));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         }
     }
     auto *vars = new QTreeWidgetItem(this, {QStringLiteral("系统变量")});
     vars->setFlags(Qt::ItemIsEnabled);
+    vars->setFirstColumnSpanned(true);
     const struct {
         const char *caption;
         const char *expr;
     } values[] = {{"页码", "PAGE"}, {"总页数", "PAGES"}, {"日期", "DATE"}, {"时间", "TIME"}, {"行号", "LINE"}};
     for (const auto &v : values) {
-        auto *item = new QTreeWidgetItem(vars, {QStringLiteral("%1  [%2]").arg(QString::fromUtf8(v.caption), QLatin1String(v.expr))});
+        auto *item = new QTreeWidgetItem(vars, {QLatin1String(v.expr), QString::fromUtf8(v.caption)});
         item->setData(0, Qt::UserRole, QLatin1String(v.expr));
+        item->setForeground(1, captionColour);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     }
     // The lines and the header are what most templates print: open them.
     for (int i = 0; i < topLevelItemCount() && i < 2; ++i) topLevelItem(i)->setExpanded(true);
+    // Names in the first column, captions lined up after the longest name.
+    int nameWidth = 0;
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if ((*it)->parent()) nameWidth = qMax(nameWidth, fontMetrics().horizontalAdvance((*it)->text(0)));
+    setColumnWidth(0, nameWidth + 2 * indentation() + 12);
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const QString e = expressionOf(item);
         if (!e.isEmpty()) m_window->insertFieldIntoDataBand(e);

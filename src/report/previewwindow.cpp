@@ -1,5 +1,6 @@
 #include "previewwindow.h"
 
+#include "designer_pagesetup.h"
 #include "htmlexport.h"
 #include "render.h"
 #include "workbook.h"
@@ -9,10 +10,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,7 +22,9 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -116,9 +120,24 @@ void PageView::updateBars()
 int PageView::pageAtScroll() const
 {
     if (!m_doc || m_doc->pages.isEmpty()) return 0;
-    const double step = pageSizePx().height() + kGap;
-    const double y = verticalScrollBar()->value() + viewport()->height() / 3.0 - kMargin;
-    return qBound(0, int(y / step), int(m_doc->pages.size()) - 1);
+    const int last = int(m_doc->pages.size()) - 1;
+    const QScrollBar *bar = verticalScrollBar();
+    // Scrolled to the end, the last page is the one being read, even when the
+    // page above it is still in full view.
+    if (bar->maximum() > 0 && bar->value() >= bar->maximum()) return last;
+    // Otherwise the first page, from the top, of which at least half shows
+    // (half of the view, for a page taller than the view).
+    const double height = pageSizePx().height();
+    const double top = bar->value();
+    const double bottom = top + viewport()->height();
+    const double enough = qMin(height, bottom - top) / 2;
+    const int first = qBound(0, int((top - kMargin) / (height + kGap)), last);
+    for (int p = first; p <= last; ++p) {
+        const double pageTopPx = pageTop(p);
+        if (pageTopPx >= bottom) break;
+        if (qMin(pageTopPx + height, bottom) - qMax(pageTopPx, top) >= enough) return p;
+    }
+    return first;
 }
 
 int PageView::currentPage() const { return m_current; }
@@ -264,7 +283,7 @@ PreviewWindow::PreviewWindow(const Document &doc, QWidget *parent) : QDialog(par
     bar->addSeparator();
 
     m_zoom = new QComboBox(bar);
-    m_zoom->addItem(QStringLiteral("适合页面"), QStringLiteral("fitpage"));
+    m_zoom->addItem(QStringLiteral("整页"), QStringLiteral("fitpage"));
     m_zoom->addItem(QStringLiteral("页宽"), QStringLiteral("fitwidth"));
     for (int pc : {50, 75, 100, 150, 200}) m_zoom->addItem(QStringLiteral("%1%").arg(pc), QString::number(pc));
     m_zoom->setToolTip(QStringLiteral("显示比例"));
@@ -293,11 +312,22 @@ PreviewWindow::PreviewWindow(const Document &doc, QWidget *parent) : QDialog(par
     bar->addAction(QStringLiteral("关闭"), this, &QDialog::reject);
 
     m_view = new PageView(this);
+    m_status = new QStatusBar(this);
+    m_status->setSizeGripEnabled(false);
+    m_saved = new QLabel(m_status);
+    m_saved->setObjectName(QStringLiteral("savedLabel"));
+    m_saved->setTextFormat(Qt::RichText);
+    m_saved->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    m_saved->setOpenExternalLinks(false);
+    m_status->addWidget(m_saved, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_view, 1);
+    layout->addWidget(m_status);
+    // "打开所在文件夹" opens the folder of the saved file in the file manager.
+    connect(m_saved, &QLabel::linkActivated, this, [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
 
     connect(m_find, &QLineEdit::returnPressed, this, [this] { findNext(m_find->text()); });
     auto *findKey = new QShortcut(QKeySequence::Find, this);
@@ -335,6 +365,8 @@ void PreviewWindow::setRelayout(const PageSetup &current, std::function<Document
     m_relayout = std::move(relayout);
     m_pageSetup->setEnabled(bool(m_relayout));
 }
+
+void PreviewWindow::setDataTable(std::function<DataTable()> table) { m_table = std::move(table); }
 
 void PreviewWindow::applyZoomText(const QString &zoom, bool remember)
 {
@@ -385,17 +417,40 @@ bool PreviewWindow::findNext(const QString &text)
     return true;
 }
 
-bool PreviewWindow::saveTo(const QString &path, QString *error)
+bool PreviewWindow::saveTo(const QString &path, QString *error, QStringList *written)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("pdf")) return exportPdf(m_doc, path, error);
-    if (suffix == QLatin1String("xlsx")) return exportSheet(m_doc, path, error);
-    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) return !exportHtml(m_doc, path, error).isEmpty();
-    if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
-        || suffix == QLatin1String("bmp"))
-        return !exportImages(m_doc, path, 150, error).isEmpty();
-    if (suffix == QLatin1String("rmp")) return saveDocumentFile(m_doc, path, error);
-    return exportPdf(m_doc, path + ".pdf", error);
+    QStringList files{path};
+    bool ok = false;
+    if (suffix == QLatin1String("pdf")) {
+        ok = exportPdf(m_doc, path, error);
+    } else if (suffix == QLatin1String("xlsx")) {
+        ok = exportSheet(m_doc, path, error);
+    } else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
+        files = exportHtml(m_doc, path, error);
+        ok = !files.isEmpty();
+    } else if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
+               || suffix == QLatin1String("bmp")) {
+        files = exportImages(m_doc, path, 150, error);
+        ok = !files.isEmpty();
+    } else if (suffix == QLatin1String("rmp")) {
+        ok = saveDocumentFile(m_doc, path, error);
+    } else {
+        files = QStringList{path + ".pdf"};
+        ok = exportPdf(m_doc, files.first(), error);
+    }
+    if (ok && written) *written = files;
+    return ok;
+}
+
+bool PreviewWindow::saveTableTo(const QString &path, QString *error)
+{
+    const DataTable table = m_table ? m_table() : DataTable();
+    if (table.isEmpty()) {
+        if (error) *error = QStringLiteral("这份报表没有明细数据，不能存为数据表");
+        return false;
+    }
+    return writeDataTable(table, path, error);
 }
 
 bool PreviewWindow::loadFrom(const QString &path, QString *error)
@@ -408,19 +463,49 @@ bool PreviewWindow::loadFrom(const QString &path, QString *error)
     return true;
 }
 
+QString PreviewWindow::pdfFilter() { return QStringLiteral("PDF 文件 (*.pdf)"); }
+QString PreviewWindow::sheetFilter() { return QStringLiteral("Excel 工作簿，按打印样式 (*.xlsx)"); }
+QString PreviewWindow::tableFilter() { return QStringLiteral("Excel 工作簿，数据表 (*.xlsx)"); }
+QString PreviewWindow::htmlFilter() { return QStringLiteral("网页 (*.html *.htm)"); }
+QString PreviewWindow::pngFilter() { return QStringLiteral("PNG 图片 (*.png)"); }
+QString PreviewWindow::jpegFilter() { return QStringLiteral("JPEG 图片 (*.jpg *.jpeg)"); }
+QString PreviewWindow::bmpFilter() { return QStringLiteral("BMP 图片 (*.bmp)"); }
+QString PreviewWindow::preparedFilter() { return QStringLiteral("报表文件 (*.rmp)"); }
+
 void PreviewWindow::save()
 {
-    const QString filter = QStringLiteral(
-        "PDF 文件 (*.pdf);;Excel 文件 (*.xlsx);;网页 (*.html);;PNG 图片 (*.png);;JPEG 图片 (*.jpg);;"
-        "BMP 图片 (*.bmp);;报表文件 (*.rmp)");
-    const QString path = sl::MessageService::instance().saveFile(QStringLiteral("保存报表"), sl::programFolder(), filter,
-                                                                 QStringLiteral("pdf"));
+    QStringList filters{pdfFilter(), sheetFilter()};
+    if (m_table) filters << tableFilter();
+    filters << htmlFilter() << pngFilter() << jpegFilter() << bmpFilter() << preparedFilter();
+    QString filter;
+    const QString path = sl::chooseSaveFile(QStringLiteral("保存报表"), sl::programFolder(), filters, &filter);
     if (path.isEmpty()) return;
     QString error;
+    QStringList written{path};
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = saveTo(path, &error);
+    const bool ok = filter == tableFilter() ? saveTableTo(path, &error) : saveTo(path, &error, &written);
     QApplication::restoreOverrideCursor();
-    if (!ok) sl::showWarning(QStringLiteral("保存报表失败：%1").arg(error));
+    if (!ok) {
+        sl::showWarning(QStringLiteral("保存报表失败：%1").arg(error));
+        return;
+    }
+    showSaved(written);
+}
+
+void PreviewWindow::showSaved(const QStringList &files)
+{
+    if (files.isEmpty()) return;
+    const QFileInfo first(files.first());
+    const QString folder = first.absolutePath();
+    const QString where = files.size() == 1
+                              ? QDir::toNativeSeparators(first.absoluteFilePath()).toHtmlEscaped()
+                              : QStringLiteral("%1（%2 个文件：%3 等）")
+                                    .arg(QDir::toNativeSeparators(folder).toHtmlEscaped())
+                                    .arg(files.size())
+                                    .arg(first.fileName().toHtmlEscaped());
+    m_saved->setText(QStringLiteral("已保存到 %1　<a href=\"%2\">打开所在文件夹</a>")
+                         .arg(where, QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toHtmlEscaped()));
+    m_saved->setToolTip(QDir::toNativeSeparators(first.absoluteFilePath()));
 }
 
 void PreviewWindow::load()
@@ -450,43 +535,12 @@ void PreviewWindow::print()
 void PreviewWindow::editPageSetup()
 {
     if (!m_relayout) return;
-    QPrinter printer;
-    const QSizeF paper = paperSize(m_setup.paper, m_setup.customSize);
-    QPageSize size;
-    switch (m_setup.paper) {
-    case PaperSize::A4: size = QPageSize(QPageSize::A4); break;
-    case PaperSize::A5: size = QPageSize(QPageSize::A5); break;
-    case PaperSize::Letter: size = QPageSize(QPageSize::Letter); break;
-    case PaperSize::Custom: size = QPageSize(paper, QPageSize::Millimeter); break;
-    }
-    printer.setPageLayout(QPageLayout(size,
-                                      m_setup.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                                    : QPageLayout::Portrait,
-                                      QMarginsF(m_setup.leftMargin, m_setup.topMargin, m_setup.rightMargin,
-                                                m_setup.bottomMargin),
-                                      QPageLayout::Millimeter));
-    QPageSetupDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("页面设置"));
+    // The designer's page setup, without the report's title.
+    PageSetupDialog dialog(m_setup, m_doc.title, this);
+    dialog.setTitleEditable(false);
     if (dialog.exec() != QDialog::Accepted) return;
-    const QPageLayout pl = printer.pageLayout();
-    PageSetup s = m_setup;
-    switch (pl.pageSize().id()) {
-    case QPageSize::A4: s.paper = PaperSize::A4; break;
-    case QPageSize::A5: s.paper = PaperSize::A5; break;
-    case QPageSize::Letter: s.paper = PaperSize::Letter; break;
-    default:
-        s.paper = PaperSize::Custom;
-        s.customSize = pl.pageSize().size(QPageSize::Millimeter);
-        break;
-    }
-    s.orientation = pl.orientation() == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
-    const QMarginsF m = pl.margins(QPageLayout::Millimeter);
-    s.leftMargin = m.left();
-    s.topMargin = m.top();
-    s.rightMargin = m.right();
-    s.bottomMargin = m.bottom();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    applyPageSetup(s);
+    applyPageSetup(dialog.pageSetup());
     QApplication::restoreOverrideCursor();
 }
 

@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include "picturecache.h"
 #include "textmetrics.h"
 
 #include <QFileInfo>
@@ -91,14 +92,21 @@ public:
     {
         const QRectF box = rc(it.rect);
         if (it.background.isValid()) p.fillRect(box, it.background);
-        const QImage img = it.image.image();
+        // The picture comes decoded at the size it takes on this device, so
+        // a screen paints it pixel for pixel; a printer or PDF gets it at
+        // the report's picture resolution and scales it itself.
+        const double dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+        const QImage img = drawnPicture(it.image, pictureBox(it.rect, k * dpr), it.keepAspect);
         if (!img.isNull()) {
             QRectF target = box;
             if (it.keepAspect) {
                 const QSizeF s = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatio);
                 target = QRectF(box.center() - QPointF(s.width() / 2, s.height() / 2), s);
             }
-            p.drawImage(target, img);
+            if (dpr == 1.0 && img.size() == target.size().toSize() && p.transform().isIdentity())
+                p.drawImage(target.topLeft().toPoint(), img);
+            else
+                p.drawImage(target, img);
         }
         frame(it.rect, it.frame);
     }
@@ -210,14 +218,15 @@ bool exportPdf(const Document &doc, const QString &path, QString *error)
             file.cancelWriting();
             return false;
         }
+        const double k = dpi / 25.4;
         for (int i = 0; i < doc.pages.size(); ++i) {
-            if (i == 0 && doc.pages.size() > 1) prefetchPictures(doc.pages[1]);
-            if (i + 2 < doc.pages.size()) prefetchPictures(doc.pages[i + 2]);
+            if (i == 0 && doc.pages.size() > 1) prefetchDrawnPictures(doc.pages[1], k);
+            if (i + 2 < doc.pages.size()) prefetchDrawnPictures(doc.pages[i + 2], k);
             if (i > 0) writer.newPage();
-            paintPage(p, doc.pages[i], dpi / 25.4);
+            paintPage(p, doc.pages[i], k);
         }
         p.end();
-        waitForPictures();
+        waitForDrawnPictures();
     }
     if (!file.commit()) {
         if (error) *error = file.errorString();
@@ -275,11 +284,11 @@ bool printDocument(const Document &doc, QPrinter *printer)
     const double k = printer->resolution() / 25.4;
     // Full-page mode: the painter's origin is the paper's corner, as in the document.
     for (int i = from; i <= to; ++i) {
-        if (i < to) prefetchPictures(doc.pages[i]);
+        if (i < to) prefetchDrawnPictures(doc.pages[i], k);
         if (i > from) printer->newPage();
         paintPage(p, doc.pages[i - 1], k);
     }
-    waitForPictures();
+    waitForDrawnPictures();
     return p.end();
 }
 

@@ -124,6 +124,7 @@ bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *p
         t.page = page;
         return layoutReport(t, sources, options);
     });
+    window.setDataTable([tmpl, sources, options, keep] { return reportTable(tmpl, sources, options); });
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     presentPreview(window);
     return true;

@@ -14,7 +14,9 @@
 namespace rpt {
 
 QString templateFolder() { return sl::programFolder() + "report/"; }
-QString factoryFolder() { return sl::programFolder() + "report0/"; }
+// The factory copies are part of the program, not of its data: they are
+// found beside the executable (or where it is installed), wherever the data is.
+QString factoryFolder() { return sl::resourcePath(QStringLiteral("report0")) + '/'; }
 QString templatePath(const QString &name) { return templateFolder() + name + ".rmf"; }
 QString factoryTemplatePath(const QString &name) { return factoryFolder() + name + ".rmf"; }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where templates live: programFolder() + "report/N.rmf", with the factory
-// copies in programFolder() + "report0/N.rmf".
+// copies in report0/N.rmf among the program's own files (resourcePath()).
 #include <QString>
 
 namespace rpt {

@@ -165,6 +165,12 @@ bool writeTableWorkbook(const QString &path, const QStringList &headings, const 
     }
     for (int c = 0; c < cols && ok; ++c)
         worksheet_set_column(ws, c, c, qBound(6.0, widths[c] + 2, 60.0), nullptr);
+    // The heading stays in view while scrolling and offers a filter per column.
+    if (ok && cols > 0) {
+        worksheet_freeze_panes(ws, 1, 0);
+        ok = worksheet_autofilter(ws, 0, 0, lxw_row_t(rows), lxw_col_t(cols - 1)) == LXW_NO_ERROR;
+        if (!ok && error) *error = QStringLiteral("不能设置筛选");
+    }
     if (progress && ok) progress(rows, rows);
     const bool closed = closeWorkbook(wb, ok ? error : nullptr);
     return ok && closed && target.commit(error);

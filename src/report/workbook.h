@@ -16,7 +16,8 @@ using Progress = std::function<bool(int done, int total)>;
 
 // A table: the heading row, then one row per record. Numbers are written as
 // numbers, dates as dates, text as text (so "000123" keeps its zeros);
-// columns are as wide as their content.
+// columns are as wide as their content; the heading row is frozen and
+// carries an auto-filter; no cell is merged.
 bool writeTableWorkbook(const QString &path, const QStringList &headings, const DataSource &data,
                         const Progress &progress = {}, QString *error = nullptr);
 

@@ -5,8 +5,10 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
+#include "formhelpers.h"
 #include "inputmethod.h"
 #include "listwindowbase.h"
+#include "messageservice.h"
 #include "shellconfig.h"
 
 #include <QCheckBox>
@@ -66,6 +68,7 @@ QGridLayout *labelField(QGroupBox *group, const QString &label, QWidget *buddy, 
 EditorWindowBase::EditorWindowBase(Dataset *ds, const QString &table, int controls, QWidget *parent)
     : QWidget(parent, editorWindowFlags()), m_ds(ds), m_table(table), m_controls(controls)
 {
+    installProgramKeys();
     setFont(formFont());
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(10, 8, 10, 8);
@@ -105,6 +108,9 @@ EditorWindowBase::EditorWindowBase(Dataset *ds, const QString &table, int contro
     if (controls & BackButton) {
         m_back = makeButton(QStringLiteral("ButtonBack"), QStringLiteral("返回"), this);
         connect(m_back, &QPushButton::clicked, this, &EditorWindowBase::backClick);
+        // A click on "返回" leaves the box being typed in without its checks
+        // (an invalid date can be left behind); Tab and Enter still reach it.
+        m_back->setFocusPolicy(Qt::TabFocus);
         row->addWidget(m_back);
     }
     m_layout->addLayout(row);
@@ -231,7 +237,10 @@ void EditorWindowBase::showRecord()
         clearForNew();
         setModify(true);
     }
-    if (m_code) m_code->setFocus();
+    // A shown record is locked: the focus goes to "修改", which Space ticks.
+    if (m_code && takesTypedFocus(m_code)) m_code->setFocus();
+    else if (m_modify) m_modify->setFocus();
+    markClean();
 }
 
 void EditorWindowBase::newClick()
@@ -239,8 +248,9 @@ void EditorWindowBase::newClick()
     session().editflag = QStringLiteral("T");
     proposeCode();
     if (!m_copy || !m_copy->isChecked()) clearForNew();
-    if (m_code) m_code->setFocus();
     setModify(true);
+    if (m_code) m_code->setFocus();
+    markClean();
 }
 
 void EditorWindowBase::navigate(void (Dataset::*move)())
@@ -257,6 +267,28 @@ void EditorWindowBase::priorClick() { navigate(&Dataset::prior); }
 void EditorWindowBase::nextClick() { navigate(&Dataset::next); }
 void EditorWindowBase::lastClick() { navigate(&Dataset::last); }
 void EditorWindowBase::backClick() { close(); }
+
+QStringList EditorWindowBase::boxTexts() const
+{
+    QStringList texts;
+    for (const QWidget *b : m_bound) texts << textOf(b);
+    return texts;
+}
+
+void EditorWindowBase::markClean() { m_clean = boxTexts(); }
+
+bool EditorWindowBase::hasUnsavedChanges() const { return !m_clean.isEmpty() && boxTexts() != m_clean; }
+
+bool EditorWindowBase::confirmLeave()
+{
+    if (m_closing || !hasUnsavedChanges()) return true;
+    const MsgResult r = MessageService::instance().message(unsavedQuestion(), QStringLiteral("提示！"),
+                                                           MsgIcon::Question, MsgButtons::YesNo);
+    if (r != MsgResult::Yes) return true;
+    // A refused save shows why and keeps the editor open.
+    saveClick();
+    return !hasUnsavedChanges();
+}
 
 void EditorWindowBase::setModify(bool on)
 {
@@ -285,9 +317,8 @@ void EditorWindowBase::clearForNew()
 void EditorWindowBase::applyLock(bool editable)
 {
     for (QWidget *b : m_bound) {
-        if (auto *e = qobject_cast<QLineEdit *>(b)) e->setReadOnly(!editable);
-        else if (auto *m = qobject_cast<QPlainTextEdit *>(b)) m->setReadOnly(!editable);
-        else if (auto *c = qobject_cast<QComboBox *>(b)) c->setEnabled(editable);
+        if (auto *c = qobject_cast<QComboBox *>(b)) c->setEnabled(editable);
+        else setBoxReadOnly(b, !editable);
     }
     for (QWidget *w : m_locked) w->setEnabled(editable);
 }
@@ -296,7 +327,7 @@ void EditorWindowBase::focusNext(QWidget *from, const QList<QWidget *> &order)
 {
     for (int i = order.indexOf(from) + 1; i > 0 && i < order.size(); ++i) {
         QWidget *w = order[i];
-        if (w->isEnabled() && !w->isHidden()) {
+        if (takesTypedFocus(w)) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -309,7 +340,7 @@ void EditorWindowBase::focusPrior(QWidget *from, const QList<QWidget *> &order)
 {
     for (int i = order.indexOf(from) - 1; i >= 0; --i) {
         QWidget *w = order[i];
-        if (w->isEnabled() && !w->isHidden()) {
+        if (takesTypedFocus(w)) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -376,8 +407,24 @@ void EditorWindowBase::showEvent(QShowEvent *e)
 
 void EditorWindowBase::closeEvent(QCloseEvent *e)
 {
+    // The close box of the title bar (a close from the window system, not
+    // one asked for by the program) asks first when changes are unsaved.
+    if (!m_closing && e->spontaneous()) {
+        e->ignore();
+        if (!confirmLeave()) return;
+        e->accept();
+    }
     m_closing = true;
     QWidget::closeEvent(e);
+}
+
+void EditorWindowBase::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (confirmLeave()) backClick();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 } // namespace sl

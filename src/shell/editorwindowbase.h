@@ -8,6 +8,12 @@
 // take their maximum length from the column; Chinese boxes switch to the
 // configured input method.
 //
+// While "修改" is unticked the boxes are read-only: drawn grey and passed
+// over by Tab, Enter and the arrow keys. Esc does what "返回" does; but when
+// the boxes hold changes that were not saved, Esc and the window's close box
+// first ask whether to save them (Yes saves and closes when the save went
+// through, No closes without saving). "返回" itself closes at once.
+//
 // Object names of the standard controls (for tests):
 //   CheckBoxModify "修改", CheckBoxCopy "新增时复制上一记录",
 //   ButtonFirst "首记录", ButtonPrior "上一条", ButtonNext "下一条",
@@ -18,6 +24,7 @@
 
 #include "data/database.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <initializer_list>
 
@@ -77,6 +84,12 @@ public:
     void nextClick();
     void lastClick();
     void backClick();
+    // Esc and the close box: asks first when there are unsaved changes.
+    // True when the editor may close.
+    bool confirmLeave();
+    // Whether the boxes differ from what was last loaded, proposed or saved.
+    bool hasUnsavedChanges() const;
+    static QString unsavedQuestion() { return QStringLiteral("数据已修改,尚未保存,是否保存?"); }
     // Checks or unchecks "修改" and applies it at once.
     void setModify(bool on);
     bool modifying() const;
@@ -157,15 +170,20 @@ protected:
     void focusNext(QWidget *from, const QList<QWidget *> &order);
     void focusPrior(QWidget *from, const QList<QWidget *> &order);
     bool closing() const { return m_closing; }
+    // The boxes as they are now count as saved; a save that went through
+    // calls this (showing a record and "新增" do it themselves).
+    void markClean();
 
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void navigate(void (Dataset::*move)());
     void proposeCode();
     QWidget *owner(QObject *o) const;
+    QStringList boxTexts() const;
 
     Dataset *m_ds;
     QString m_table;
@@ -175,6 +193,7 @@ private:
     QList<QWidget *> m_enterOrder, m_arrowOrder, m_locked;
     QLineEdit *m_code = nullptr;
     QString m_proposedCode;
+    QStringList m_clean;
     QCheckBox *m_modify = nullptr, *m_copy = nullptr;
     QPushButton *m_first = nullptr, *m_prior = nullptr, *m_next = nullptr, *m_last = nullptr;
     QPushButton *m_save = nullptr, *m_new = nullptr, *m_back = nullptr;

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -41,16 +42,112 @@ void plainBox(const QString &category, const QString &message)
     }
 }
 
-QString activeCaption()
+// The window a control belongs to. Menus and drop-down lists count as the
+// window they were opened from.
+QWidget *owningWindow(QWidget *w)
 {
-    QWidget *w = QApplication::activeWindow();
-    if (!w) w = QApplication::activeModalWidget();
-    QString t = w ? w->windowTitle() : QString();
-    if (t.isEmpty()) return QStringLiteral("无标题");
-    return t.left(255);
+    while (w) {
+        QWidget *top = w->window();
+        const Qt::WindowType type = top->windowType();
+        if ((type == Qt::Popup || type == Qt::ToolTip) && top->parentWidget()) {
+            w = top->parentWidget();
+            continue;
+        }
+        return top;
+    }
+    return nullptr;
+}
+
+// The control that failed: the widget handling the event, or, for a timer or
+// the application itself, the control the user was working in.
+QWidget *failingControl(QObject *origin)
+{
+    if (origin && origin->isWidgetType()) return static_cast<QWidget *>(origin);
+    return QApplication::focusWidget();
+}
+
+// The title of the failing control's window, else of the active window.
+QString failingWindowCaption(QWidget *control)
+{
+    QWidget *active = QApplication::activeWindow();
+    for (QWidget *w : {owningWindow(control), owningWindow(active), QApplication::activeModalWidget()}) {
+        if (!w) continue;
+        QString t = w->windowTitle();
+        t.remove(QStringLiteral("[*]"));
+        if (!t.trimmed().isEmpty()) return t.left(255);
+    }
+    return QStringLiteral("无标题");
+}
+
+// The object name of the failing control; an unnamed part of a control
+// (the edit box inside a spin box, a grid's cell editor) goes by the
+// nearest named control round it. Without any name, the class name.
+QString failingControlName(QWidget *control, QObject *origin)
+{
+    QObject *start = control ? static_cast<QObject *>(control) : origin;
+    for (QObject *o = start; o; o = o->parent()) {
+        const QString n = o->objectName();
+        if (!n.isEmpty() && !n.startsWith(QLatin1String("qt_"))) return n;
+        if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow()) break;
+    }
+    QString className = start ? QString::fromLatin1(start->metaObject()->className()) : QString();
+    className = className.section(QStringLiteral("::"), -1);
+    return className.isEmpty() ? QStringLiteral("Application") : className;
+}
+
+// The text a conversion error could not convert, or a null string.
+QString unconvertedText(const QString &message)
+{
+    static const QRegularExpression re(QStringLiteral("^'(.*)' is not a valid "),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(message);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// A text that could not be converted is usually checked when the user saves
+// or moves on, not where it was typed: the box of the window that holds
+// exactly that text is the failing control.
+QWidget *boxHolding(QWidget *control, const QString &text)
+{
+    QWidget *window = owningWindow(control ? control : QApplication::activeWindow());
+    if (!window || text.trimmed().isEmpty()) return nullptr;
+    QWidget *found = nullptr;
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+        if (!edit->isVisible() || edit->text().trimmed() != text.trimmed()) continue;
+        if (edit == control) return edit;
+        if (found) return nullptr; // two boxes hold it: cannot tell
+        found = edit;
+    }
+    return found;
 }
 
 } // namespace
+
+QString chineseErrorText(const QString &message)
+{
+    static const struct {
+        const char *pattern;
+        const char *text;
+    } known[] = {
+        {"^'(.*)' is not a valid floating point value$", "“%1”不是有效的数字"},
+        {"^'(.*)' is not a valid integer value$", "“%1”不是有效的整数"},
+        {"^'(.*)' is not a valid date$", "“%1”不是有效的日期"},
+        {"^'(.*)' is not a valid boolean value$", "“%1”不是有效的是/否值"},
+        {"^'(.*)' is not a valid document number$", "“%1”不是有效的单据编号"},
+        {"^Division by zero$", "除数为零"},
+        {"^Integer overflow$", "整数溢出"},
+        {"^Unknown exception$", "未知错误"},
+        {"^std::bad_alloc$", "内存不足"},
+    };
+    for (const auto &k : known) {
+        const QRegularExpression re(QString::fromUtf8(k.pattern), QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = re.match(message);
+        if (!m.hasMatch()) continue;
+        const QString text = QString::fromUtf8(k.text);
+        return re.captureCount() > 0 ? text.arg(m.captured(1)) : text;
+    }
+    return message;
+}
 
 // ---------------------------------------------------------------- Application
 
@@ -76,10 +173,12 @@ void reportError(const std::exception &e, QObject *origin)
     if (dynamic_cast<const SilentAbort *>(&e)) return;
     const QString category = errorCategory(e);
     const auto *own = dynamic_cast<const Error *>(&e);
-    const QString message = own ? own->message() : QString::fromLocal8Bit(e.what());
-    QString className = origin ? QString::fromLatin1(origin->metaObject()->className()) : QString();
-    className = className.section(QStringLiteral("::"), -1);
-    if (className.isEmpty()) className = QStringLiteral("Application");
+    const QString raw = own ? own->message() : QString::fromLocal8Bit(e.what());
+    const QString message = chineseErrorText(raw);
+    QWidget *control = failingControl(origin);
+    if (dynamic_cast<const ConversionError *>(&e))
+        if (QWidget *box = boxHolding(control, unconvertedText(raw))) control = box;
+    const QString place = failingControlName(control, origin);
 
     // An error raised while the report runs (the log cannot be written, the
     // report reports itself) goes to the plain box.
@@ -89,10 +188,10 @@ void reportError(const std::exception &e, QObject *origin)
     }
     g_reporting = true;
     try {
-        Frm_ErrorMessage->report(category, activeCaption(), className, message);
+        Frm_ErrorMessage->report(category, failingWindowCaption(control), place, message);
     } catch (const std::exception &inner) {
         const auto *ie = dynamic_cast<const Error *>(&inner);
-        plainBox(category, message + "\n\n" + (ie ? ie->message() : QString::fromLocal8Bit(inner.what())));
+        plainBox(category, message + "\n\n" + chineseErrorText(ie ? ie->message() : QString::fromLocal8Bit(inner.what())));
     } catch (...) {
         plainBox(category, message);
     }
@@ -186,13 +285,13 @@ TFrm_ErrorMessage::~TFrm_ErrorMessage()
 QString TFrm_ErrorMessage::category() const { return m_category->text(); }
 
 void TFrm_ErrorMessage::report(const QString &category, const QString &caption,
-                               const QString &className, const QString &message)
+                               const QString &place, const QString &message)
 {
     m_category->setText(category);
     if (!frdm || !frdm->connected()) {
         // Without a database there is no log to write: the window alone.
         m_titl->setText(caption);
-        m_name->setText(className);
+        m_name->setText(place);
         m_rq->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         m_mess->setText(message);
         m_titl->setCursorPosition(0);
@@ -203,7 +302,7 @@ void TFrm_ErrorMessage::report(const QString &category, const QString &caption,
         log->append();
         log->setValue(QStringLiteral("capt"), category);
         log->setValue(QStringLiteral("titl"), caption);
-        log->setValue(QStringLiteral("name"), className);
+        log->setValue(QStringLiteral("name"), place);
         log->setValue(QStringLiteral("rq"), QDateTime::currentDateTime());
         log->setValue(QStringLiteral("mess"), message);
         log->post();

@@ -26,8 +26,13 @@ public:
 };
 
 // Reports one error (classify, log, show). origin is the object that was
-// handling the event (its class name goes into the log); may be null.
+// handling the event; may be null. The log names the title of the window
+// the failing control belongs to and the control's object name.
 void reportError(const std::exception &e, QObject *origin);
+// The message in Chinese: the conversion and arithmetic errors raised with
+// English texts ("'1.2.3' is not a valid floating point value") are told in
+// Chinese ("“1.2.3”不是有效的数字"); other texts are returned as they are.
+QString chineseErrorText(const QString &message);
 // Runs f and reports what it throws (for code that runs outside an event).
 void runReported(const std::function<void()> &f, QObject *origin = nullptr);
 
@@ -38,7 +43,8 @@ public:
     ~TFrm_ErrorMessage() override;
 
     // The handler: appends the log row and shows this window modally.
-    void report(const QString &category, const QString &caption, const QString &className,
+    // `place` names the failing control.
+    void report(const QString &category, const QString &caption, const QString &place,
                 const QString &message);
     // Tests replace the modal show (nullptr restores exec()).
     void setShowHook(std::function<void(TFrm_ErrorMessage *)> hook) { m_showHook = std::move(hook); }

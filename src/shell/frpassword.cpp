@@ -6,6 +6,7 @@
 #include "data/password.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
+#include "keyfilters.h"
 #include "messageservice.h"
 #include "shellconfig.h"
 #include "uifont.h"
@@ -79,6 +80,7 @@ void forgetAdminPresetPassword() { presetAnswer() = PresetAnswer(); }
 
 TFrpassword::TFrpassword(QWidget *parent) : QDialog(parent)
 {
+    installProgramKeys();
     setObjectName(QStringLiteral("Frpassword"));
     setWindowTitle(QStringLiteral("登录验证"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -130,7 +132,15 @@ TFrpassword::TFrpassword(QWidget *parent) : QDialog(parent)
 
     connect(ok, &QPushButton::clicked, this, &TFrpassword::okClick);
     connect(cancel, &QPushButton::clicked, this, &TFrpassword::cancelClick);
+    // The keys typed into an editable combo box reach the combo box itself
+    // (its line edit only gets them handed on), so Enter is caught there. A
+    // completion list open under the box takes Enter first and hands it to
+    // the line edit directly: then the line edit's returnPressed moves on.
+    m_number->installEventFilter(this);
     m_number->lineEdit()->installEventFilter(this);
+    connect(m_number->lineEdit(), &QLineEdit::returnPressed, this, &TFrpassword::toPassword);
+    // A number chosen from the drop-down list (Enter or a click) moves on too.
+    connect(m_number, &QComboBox::activated, this, &TFrpassword::toPassword);
     m_password->installEventFilter(this);
 
     // The numbers of all operators, in table order.
@@ -161,9 +171,8 @@ bool TFrpassword::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (o == m_number->lineEdit()) {
-                m_password->setFocus();
-                m_password->selectAll();
+            if (o == m_number || o == m_number->lineEdit()) {
+                toPassword();
                 return true;
             }
             if (o == m_password) {
@@ -173,6 +182,12 @@ bool TFrpassword::eventFilter(QObject *o, QEvent *e)
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TFrpassword::toPassword()
+{
+    m_password->setFocus(Qt::TabFocusReason);
+    m_password->selectAll();
 }
 
 bool TFrpassword::okClick()

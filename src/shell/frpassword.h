@@ -32,6 +32,8 @@ protected:
 
 private:
     void endProgram();
+    // Enter in the number box: on to the password.
+    void toPassword();
     QComboBox *m_number;
     QLineEdit *m_password;
     QLabel *m_preset;

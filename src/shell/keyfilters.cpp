@@ -1,8 +1,13 @@
 #include "keyfilters.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace sl {
 
@@ -46,7 +51,34 @@ public:
     }
 };
 
+// Enter on a focused button presses it.
+class ButtonKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) return false;
+        QAbstractButton *b = nullptr;
+        if (auto *p = qobject_cast<QPushButton *>(o)) b = p;
+        else if (auto *t = qobject_cast<QToolButton *>(o)) b = t;
+        if (!b || !b->hasFocus() || !b->isEnabled() || !b->isVisible()) return false;
+        if (!k->isAutoRepeat()) b->click();
+        return true;
+    }
+};
+
 } // namespace
+
+void installProgramKeys()
+{
+    static QPointer<QObject> keys;
+    if (keys || !qApp) return;
+    keys = new ButtonKeys(qApp);
+    qApp->installEventFilter(keys);
+}
 
 bool keyAccepted(KeySet set, const QString &typed)
 {

@@ -28,4 +28,10 @@ KeySet keySetOf(const QWidget *box);
 // A number box that is left empty becomes "0".
 void installZeroWhenEmpty(QLineEdit *box);
 
+// The keys every window shares: Enter on a focused push or tool button
+// presses it (as Space does), whatever the window and whether or not the
+// button is a dialog's default. Installed once on the application; the
+// window bases call it, so it is there in every window they build.
+void installProgramKeys();
+
 } // namespace sl

@@ -7,7 +7,9 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "functions.h"
+#include "icons.h"
 #include "inputmethod.h"
+#include "keyfilters.h"
 #include "messageservice.h"
 #include "uifont.h"
 
@@ -19,13 +21,45 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QToolBar>
+#include <QToolTip>
 #include <QToolButton>
 #include <QWindow>
 
 namespace sl {
 
 // --- DatasetGrid ---
+
+namespace {
+// Cells whose text does not fit end in "…" (the grid's elide mode); this
+// shows their whole text as the tooltip. Over a cell that shows all of its
+// text the grid's own hint appears.
+class ElidingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool helpEvent(QHelpEvent *e, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (e->type() != QEvent::ToolTip || !index.isValid()) return QStyledItemDelegate::helpEvent(e, view, option, index);
+        const QString full = index.data(Qt::ToolTipRole).toString();
+        if (full.isEmpty() || fits(view, option, index)) return false;
+        QToolTip::showText(e->globalPos(), full, view->viewport(), option.rect);
+        return true;
+    }
+
+private:
+    bool fits(QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QStyle *style = view->style();
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, view);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        return opt.fontMetrics.horizontalAdvance(opt.text) <= textRect.width() - 2 * margin;
+    }
+};
+} // namespace
 
 DatasetGrid::DatasetGrid(Dataset *ds, const QString &table, const QVector<GridColumn> &columns, QWidget *parent)
     : QTableView(parent), m_ds(ds), m_table(table), m_model(new DatasetModel(ds, this))
@@ -39,7 +73,8 @@ DatasetGrid::DatasetGrid(Dataset *ds, const QString &table, const QVector<GridCo
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(false);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideNone);
+    setTextElideMode(Qt::ElideRight);
+    setItemDelegate(new ElidingDelegate(this));
     verticalHeader()->hide();
     const int rowHeight = fontMetrics().height() + 6;
     verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -77,6 +112,17 @@ int DatasetGrid::columnWidthFor(const GridColumn &c) const
     return qMax(title, text);
 }
 
+void DatasetGrid::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::ControlModifier)) {
+        const QModelIndex i = currentIndex();
+        if (i.isValid()) emit rowDoubleClicked(i.row());
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
 QString DatasetGrid::currentField() const
 {
     const QModelIndex i = currentIndex();
@@ -104,15 +150,17 @@ void DatasetGrid::followDataset()
 
 ListWindowBase::ListWindowBase(QWidget *parent) : QMainWindow(parent, listWindowFlags())
 {
+    installProgramKeys();
     setFont(formFont());
 }
 
 ListWindowBase::~ListWindowBase() = default;
 
 QToolButton *ListWindowBase::addButton(const QString &name, const QString &caption, const QString &hint,
-                                       std::function<void()> run)
+                                       std::function<void()> run, const QString &icon)
 {
     auto *a = new QAction(caption, this);
+    if (!icon.isEmpty()) a->setIcon(toolIcon(icon, kToolIconSize));
     a->setObjectName(name);
     a->setToolTip(hint.isEmpty() ? caption.trimmed() : hint);
     if (run) connect(a, &QAction::triggered, this, [run] { run(); });
@@ -121,7 +169,7 @@ QToolButton *ListWindowBase::addButton(const QString &name, const QString &capti
     auto *b = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(a));
     if (b) {
         b->setObjectName(name);
-        b->setMinimumSize(48, 36);
+        b->setMinimumWidth(52);
         b->setAutoRaise(true);
     }
     return b;
@@ -133,15 +181,27 @@ void ListWindowBase::buildToolBar()
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(kToolIconSize, kToolIconSize));
     m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
     const auto hint = [this](const char *name) { return m_setup.hints.value(QLatin1String(name)); };
 
-    addButton(QStringLiteral("ToolButtonAdd"), QStringLiteral("  新增  "), hint("ToolButtonAdd"), [this] { addClick(); });
-    addButton(QStringLiteral("ToolButtonModify"), QStringLiteral("修改"), hint("ToolButtonModify"), [this] { modifyClick(); });
-    addButton(QStringLiteral("ToolButtonDelete"), QStringLiteral("删除"), hint("ToolButtonDelete"), [this] { deleteClick(); });
-    addButton(QStringLiteral("ToolButtonPick"), QStringLiteral("选中"), hint("ToolButtonPick"), [this] { pickClick(); });
+    addButton(QStringLiteral("ToolButtonAdd"), QStringLiteral("  新增  "), hint("ToolButtonAdd"), [this] { addClick(); },
+              QStringLiteral("add"));
+    addButton(QStringLiteral("ToolButtonModify"), QStringLiteral("修改"), hint("ToolButtonModify"),
+              [this] { modifyClick(); }, QStringLiteral("modify"));
+    // What the search box and "记录数:" say follows the rows left.
+    addButton(QStringLiteral("ToolButtonDelete"), QStringLiteral("删除"), hint("ToolButtonDelete"),
+              [this] {
+                  Dataset *ds = m_setup.dataset;
+                  const int before = ds->active() ? ds->recordCount() : 0;
+                  deleteClick();
+                  if (!m_closing && ds->active() && ds->recordCount() != before) researchKeeping(QString());
+              },
+              QStringLiteral("delete"));
+    addButton(QStringLiteral("ToolButtonPick"), QStringLiteral("选中"), hint("ToolButtonPick"), [this] { pickClick(); },
+              QStringLiteral("pick"));
 
     // The chooser and the search box lie over the blank buttons.
     m_chooser = new QComboBox(m_toolBar);
@@ -179,11 +239,14 @@ void ListWindowBase::buildToolBar()
     m_chooser->setEditText(m_setup.initialChooserText);
     m_toolBar->installEventFilter(this);
 
-    addButton(QStringLiteral("ToolButtonFind"), QStringLiteral("查找"), hint("ToolButtonFind"), [this] { findClick(); });
-    for (const ListButton &b : m_setup.formButtons) addButton(b.objectName, b.caption, b.hint, b.run);
-    addButton(QStringLiteral("ToolButtonPrint"), QStringLiteral("打印"), hint("ToolButtonPrint"), [this] { printClick(); });
+    addButton(QStringLiteral("ToolButtonFind"), QStringLiteral("查找"), hint("ToolButtonFind"), [this] { findClick(); },
+              QStringLiteral("find"));
+    for (const ListButton &b : m_setup.formButtons) addButton(b.objectName, b.caption, b.hint, b.run, b.icon);
+    addButton(QStringLiteral("ToolButtonPrint"), QStringLiteral("打印"), hint("ToolButtonPrint"), [this] { printClick(); },
+              QStringLiteral("print"));
     m_actions.value(QStringLiteral("ToolButtonPrint"))->setEnabled(m_setup.printEnabled);
-    addButton(QStringLiteral("ToolButtonExit"), QStringLiteral("退出"), hint("ToolButtonExit"), [this] { exitClick(); });
+    addButton(QStringLiteral("ToolButtonExit"), QStringLiteral("退出"), hint("ToolButtonExit"), [this] { exitClick(); },
+              QStringLiteral("exit"));
 
     connect(m_chooser, &QComboBox::currentIndexChanged, this, [this] { chooserChanged(); });
     m_search->installEventFilter(this);
@@ -213,11 +276,8 @@ void ListWindowBase::setup(const ListSetup &s)
     bar->addWidget(m_count, 1);
     m_count->setVisible(m_setup.showCount);
 
-    // Lists fill the screen's work area, also where no window manager
-    // maximises them.
     resize(m_setup.designSize);
-    if (const QScreen *sc = QGuiApplication::primaryScreen()) setGeometry(sc->availableGeometry());
-    setWindowState(Qt::WindowMaximized);
+    fillWorkArea(this);
 }
 
 QAction *ListWindowBase::action(const QString &objectName) const { return m_actions.value(objectName); }
@@ -291,7 +351,26 @@ void ListWindowBase::modifyClick()
 
 void ListWindowBase::exitClick() { close(); }
 
-void ListWindowBase::openEditor(QWidget *editor) { showChildWindow(this, editor); }
+void ListWindowBase::openEditor(QWidget *editor)
+{
+    showChildWindow(this, editor);
+    // What the editor saved shows in the list as its search finds it.
+    QPointer<ListWindowBase> self(this);
+    connect(editor, &QObject::destroyed, this, [self] {
+        if (self && !self->m_closing && self->m_setup.dataset->active())
+            self->researchKeeping(session().editintno);
+    });
+}
+
+void ListWindowBase::researchKeeping(const QString &intno)
+{
+    Dataset *ds = m_setup.dataset;
+    const int row = ds->active() ? ds->recNo() : 0;
+    search();
+    if (!ds->active() || ds->isEmpty()) return;
+    if (intno.isEmpty() || !ds->locate(QStringLiteral("intno"), intno))
+        ds->moveTo(qBound(0, row, ds->recordCount() - 1));
+}
 
 void ListWindowBase::showEvent(QShowEvent *e)
 {
@@ -373,6 +452,19 @@ bool checkOperatorPassword()
         return false;
     }
     return true;
+}
+
+void fillWorkArea(QWidget *window)
+{
+    // Placed over the work area first: the frame's corner at its corner, the
+    // client area as large as the work area (a window manager keeps it inside
+    // when it maximises; without one the window simply covers the area).
+    if (const QScreen *sc = QGuiApplication::primaryScreen()) {
+        const QRect area = sc->availableGeometry();
+        window->move(area.topLeft());
+        window->resize(area.size());
+    }
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
 Qt::WindowFlags listWindowFlags()

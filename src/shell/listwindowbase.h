@@ -35,7 +35,9 @@ namespace sl {
 class Dataset;
 
 // A read-only grid over a dataset. The grid's current row and the dataset's
-// current row follow each other.
+// current row follow each other. Text too long for its cell ends in "…" and
+// the whole text shows as the cell's tooltip (other cells show the grid's
+// own hint). Enter on a row does what a double-click does.
 class DatasetGrid : public QTableView {
     Q_OBJECT
 public:
@@ -52,8 +54,12 @@ public:
     int columnWidthFor(const GridColumn &c) const;
 
 signals:
+    // A double-click on a row, or Enter on the current row.
     void rowDoubleClicked(int row);
     void rowClicked(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void followDataset();
@@ -69,6 +75,7 @@ struct ListButton {
     QString caption;
     QString hint;
     std::function<void()> run;
+    QString icon = QStringLiteral("open"); // a picture of src/shell/icons
 };
 
 // One entry of the column chooser: its caption and the condition added to
@@ -100,6 +107,9 @@ struct ListSetup {
     QList<Dataset *> closeOnExit;  // datasets closed when the list closes
     QSize designSize{795, 553};
 };
+
+// Pixel size of the toolbar pictures of the main window and the lists.
+constexpr int kToolIconSize = 24;
 
 class ListWindowBase : public QMainWindow {
     Q_OBJECT
@@ -133,6 +143,10 @@ public:
     virtual void search();
     // Shows "记录数:" and the dataset's row count.
     void showCount();
+    // After a record was saved or deleted: the search again, so that the
+    // rows, the search box and "记录数:" agree, back on the row of `intno`
+    // (or, when it is gone, on the row that took its place).
+    void researchKeeping(const QString &intno);
 
 protected:
     explicit ListWindowBase(QWidget *parent = nullptr);
@@ -155,7 +169,7 @@ protected:
 private:
     void buildToolBar();
     QToolButton *addButton(const QString &name, const QString &caption, const QString &hint,
-                           std::function<void()> run);
+                           std::function<void()> run, const QString &icon = QString());
 
     ListSetup m_setup;
     QToolBar *m_toolBar = nullptr;
@@ -179,6 +193,11 @@ void showChildWindow(QWidget *opener, QWidget *window);
 // answer equals the logged-in operator's password. A wrong, empty or
 // cancelled answer shows "输入操作员密码错误！" and gives false.
 bool checkOperatorPassword();
+
+// A window that fills the screen's work area: maximised, the usual way, by
+// the window manager when it is shown; where none runs, placed over the work
+// area all the same.
+void fillWorkArea(QWidget *window);
 
 // Window flags of the lists (maximise and close) and editors (close only).
 Qt::WindowFlags listWindowFlags();

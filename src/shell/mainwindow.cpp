@@ -9,6 +9,8 @@
 #include "frpassword.h"
 #include "functions.h"
 #include "icons.h"
+#include "keyfilters.h"
+#include "listwindowbase.h"
 #include "messageservice.h"
 #include "navigator.h"
 #include "reminders.h"
@@ -104,6 +106,7 @@ QString todayText()
 Tfrmain::Tfrmain(QWidget *parent) : QMainWindow(parent)
 {
     initShellResources();
+    installProgramKeys();
     if (!frmain) frmain = this;
     setObjectName(QStringLiteral("frmain"));
     setWindowTitle(captionBase() + QStringLiteral("-操作员:"));
@@ -178,7 +181,7 @@ void Tfrmain::buildToolBar()
     tb->setObjectName(QStringLiteral("ToolBar1"));
     tb->setMovable(false);
     tb->setFloatable(false);
-    tb->setIconSize(QSize(18, 18));
+    tb->setIconSize(QSize(kToolIconSize, kToolIconSize));
     tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tb->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, tb);
@@ -207,10 +210,12 @@ void Tfrmain::buildToolBar()
         auto *b = new QToolButton(tb);
         b->setObjectName(QString::fromLatin1(t.name));
         b->setText(QString::fromUtf8(t.caption));
-        b->setIcon(toolIcon(QString::fromLatin1(t.icon), 18));
+        b->setIcon(toolIcon(QString::fromLatin1(t.icon), kToolIconSize));
+        b->setIconSize(QSize(kToolIconSize, kToolIconSize));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
-        b->setFixedSize(59, 36);
+        // 59 pixels wide as designed; as high as the picture and caption need.
+        b->setMinimumWidth(59);
         b->setFont(f);
         if (*t.hint) b->setToolTip(QString::fromUtf8(t.hint));
         const QString code = QString::fromLatin1(t.code);
@@ -218,7 +223,7 @@ void Tfrmain::buildToolBar()
             connect(b, &QToolButton::clicked, this, [this] { showStartWindow(); });
         else
             connect(b, &QToolButton::clicked, this, [this, code] { run(code); });
-        tb->addWidget(b);
+        m_toolActions << tb->addWidget(b);
         m_tools << b;
     }
     tb->addSeparator();
@@ -306,6 +311,12 @@ void Tfrmain::buildNavigator()
     // The navigator area: banner and the three function panels.
     auto *panel8 = new QWidget(m_splitter);
     panel8->setObjectName(QStringLiteral("Panel8"));
+    // Opaque: the navigator's pictures sit on a quiet face of their own (the
+    // face of the chosen category's tab), not on the background picture,
+    // which shows, filling the window, once the navigator is switched off.
+    panel8->setAttribute(Qt::WA_StyledBackground, true);
+    panel8->setAutoFillBackground(true);
+    panel8->setStyleSheet(QStringLiteral("#Panel8 { background: #f5f7fc; }"));
     auto *nv = new QVBoxLayout(panel8);
     nv->setContentsMargins(0, 0, 0, 0);
     nv->setSpacing(0);
@@ -313,9 +324,10 @@ void Tfrmain::buildNavigator()
         QStringLiteral("晟澜玩具贸易管理→面向玩具公司的进出口管理,样品资料、报价单、定货单、出货单尽在其中......"),
         panel8);
     banner->setObjectName(QStringLiteral("PAN5"));
+    // One line at the designed width (812 pixels); narrower, it wraps.
     banner->setWordWrap(true);
-    banner->setFont(songti(14, true));
-    banner->setContentsMargins(14, 8, 14, 8);
+    banner->setFont(songti(13, true));
+    banner->setContentsMargins(12, 7, 12, 7);
     banner->setStyleSheet(QStringLiteral(
         "#PAN5 { color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #7b1fa2, stop:1 #ab47bc); }"));
     nv->addWidget(banner);
@@ -401,6 +413,13 @@ QToolButton *Tfrmain::toolButton(const QString &caption) const
 {
     for (QToolButton *b : m_tools)
         if (b->text() == caption) return b;
+    return nullptr;
+}
+
+QAction *Tfrmain::toolAction(const QString &caption) const
+{
+    for (int i = 0; i < m_tools.size(); ++i)
+        if (m_tools[i]->text() == caption) return m_toolActions.value(i);
     return nullptr;
 }
 
@@ -504,8 +523,10 @@ void Tfrmain::afterLogin()
     setWindowTitle(captionBase() + QStringLiteral("-操作员:") + session().opname);
     // Operators without the trading right do not see the documents.
     const bool trading = session().hasTradingRight();
+    // A button in a toolbar is shown and hidden through its action (the
+    // toolbar's layout shows the widget itself again).
     for (const char *c : {"报价单", "订货单", "出货单"})
-        if (QToolButton *b = toolButton(QString::fromUtf8(c))) b->setVisible(trading);
+        if (QAction *a = toolAction(QString::fromUtf8(c))) a->setVisible(trading);
     m_docMenu->setEnabled(trading);
     m_docMenu->menuAction()->setEnabled(trading);
 }

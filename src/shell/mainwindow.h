@@ -41,6 +41,9 @@ public:
 
     QAction *menuAction(const QString &code) const;
     QToolButton *toolButton(const QString &caption) const;
+    // The toolbar's action that holds the button (hiding a button in a
+    // toolbar goes through it).
+    QAction *toolAction(const QString &caption) const;
     QMenu *documentsMenu() const { return m_docMenu; }
     BackgroundImage *background() const { return m_background; }
 
@@ -68,6 +71,7 @@ private:
     QMenu *m_docMenu = nullptr;
     QList<QAction *> m_actions;
     QList<QToolButton *> m_tools;
+    QList<QAction *> m_toolActions;
     QCheckBox *m_navCheck = nullptr;
     QLabel *m_status[3] = {};
     BackgroundImage *m_background = nullptr;

@@ -4,13 +4,146 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpacerItem>
+#include <QTranslator>
 
 namespace sl {
 
 namespace {
 MessageService *g_service = nullptr;
+
+// A message box is at least as wide as its title needs in the window's
+// title bar, beside the frame's icon and buttons; Qt sizes it by its text
+// alone, and a short text cut the program's title to "晟澜… 管理".
+void widenForTitle(QMessageBox &box)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int title = QFontMetrics(font).horizontalAdvance(box.windowTitle());
+    constexpr int frameButtons = 150; // icon, minimise, maximise, close and their gaps
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(title + frameButtons, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// Qt's save dialog whose extension follows the chosen file type, also for
+// its question whether an existing file may be replaced.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget *parent, const QString &caption, const QString &dir, const QStringList &filters,
+               const QString &initialFilter)
+        : QFileDialog(parent, caption, dir)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setNameFilters(filters);
+        if (!initialFilter.isEmpty()) selectNameFilter(initialFilter);
+        followFilter(selectedNameFilter());
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString &f) { followFilter(f); });
+    }
+
+    void accept() override
+    {
+        // The name is corrected before Qt checks whether the file exists.
+        const QStringList files = selectedFiles();
+        auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!files.isEmpty() && edit && !QFileInfo(files.first()).isDir()) {
+            const QString fixed = fileNameForFilter(files.first(), selectedNameFilter());
+            if (!fixed.isEmpty() && fixed != files.first()) edit->setText(fixed);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    void followFilter(const QString &filter) { setDefaultSuffix(filterSuffixes(filter).value(0)); }
+};
+
+// The few texts of Qt's file dialog that Qt's Chinese catalogue lacks (the
+// type column: "Folder", "%1 File").
+class FileTypeTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        static const struct {
+            const char *source;
+            const char *text;
+        } texts[] = {{"Folder", "文件夹"}, {"File", "文件"}, {"%1 File", "%1 文件"}, {"Drive", "驱动器"},
+                     {"Shortcut", "快捷方式"}};
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        for (const auto &t : texts)
+            if (qstrcmp(source, t.source) == 0) return QString::fromUtf8(t.text);
+        return {};
+    }
+};
+
+} // namespace
+
+bool installChineseTranslations()
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    static QTranslator *installed = nullptr;
+    if (installed) return true;
+    auto *qt = new QTranslator(QCoreApplication::instance());
+    if (!qt->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    QCoreApplication::installTranslator(qt);
+    QCoreApplication::installTranslator(new FileTypeTexts(QCoreApplication::instance()));
+    installed = qt;
+    return true;
+}
+
+QStringList filterSuffixes(const QString &filter)
+{
+    static const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch m = patterns.match(filter);
+    const QString list = m.hasMatch() ? m.captured(1) : filter;
+    QStringList out;
+    for (const QString &p : list.split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts)) {
+        if (!p.startsWith(QLatin1String("*."))) continue;
+        const QString suffix = p.mid(2).toLower();
+        if (!suffix.isEmpty() && !suffix.contains('*') && !suffix.contains('?')) out << suffix;
+    }
+    return out;
+}
+
+QString fileNameForFilter(const QString &path, const QString &filter)
+{
+    QString name = path.trimmed();
+    const QStringList suffixes = filterSuffixes(filter);
+    if (name.isEmpty() || suffixes.isEmpty()) return name;
+    if (suffixes.contains(QFileInfo(name).suffix().toLower())) return name;
+    while (name.endsWith('.')) name.chop(1);
+    return name + '.' + suffixes.first();
+}
+
+QString chooseSaveFile(const QString &caption, const QString &dir, const QStringList &filters,
+                       QString *chosenFilter, const QString &initialFilter)
+{
+    const SaveChoice c = MessageService::instance().saveFileAs(caption, dir, filters, initialFilter);
+    if (chosenFilter) *chosenFilter = c.filter;
+    if (c.path.trimmed().isEmpty()) return {};
+    return fileNameForFilter(c.path, c.filter);
+}
+
+SaveChoice MessageService::saveFileAs(const QString &caption, const QString &dir, const QStringList &filters,
+                                      const QString &initialFilter)
+{
+    const QString initial = initialFilter.isEmpty() ? filters.value(0) : initialFilter;
+    return {saveFile(caption, dir, filters.join(QStringLiteral(";;")), filterSuffixes(initial).value(0)), QString()};
 }
 
 MessageService &MessageService::instance()
@@ -36,6 +169,7 @@ MsgResult DialogMessageService::message(const QString &text, const QString &titl
     case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
     case MsgIcon::None: break;
     }
+    widenForTitle(box);
     switch (buttons) {
     case MsgButtons::Ok:
         box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
@@ -80,6 +214,14 @@ QString DialogMessageService::saveFile(const QString &caption, const QString &di
     dlg.setDefaultSuffix(defaultSuffix);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().constFirst();
+}
+
+SaveChoice DialogMessageService::saveFileAs(const QString &caption, const QString &dir, const QStringList &filters,
+                                            const QString &initialFilter)
+{
+    SaveDialog dlg(QApplication::activeWindow(), caption, dir, filters, initialFilter);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return {dlg.selectedFiles().constFirst(), dlg.selectedNameFilter()};
 }
 
 QString DialogMessageService::chooseFolder(const QString &caption, const QString &dir)

@@ -18,7 +18,9 @@
 
 namespace sl {
 
-QString helpFile() { return programFolder() + QStringLiteral("help/index.html"); }
+// The guide comes with the program, so it is found where the program is
+// installed, not in the data folder.
+QString helpFile() { return resourcePath(QStringLiteral("help/index.html")); }
 
 void openHelp()
 {

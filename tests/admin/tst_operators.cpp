@@ -1,11 +1,13 @@
-// Operator maintenance: who may add, delete and change passwords, and the
-// checks of the add and password forms.
+// Operator maintenance: who may add, delete and change passwords, the checks
+// of the add and password forms, and their keys (Enter through the boxes and
+// on "保存", Enter on a row of the list).
 #include "shellfixture.h"
 
 #include "admin/operators.h"
 #include "shell/listwindowbase.h"
 #include "shell/functions.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
@@ -41,6 +43,10 @@ private slots:
     void changePassword_data();
     void changePassword();
     void listOpensFromMenuWithoutDisablingMain();
+    void enterThroughTheForm_data();
+    void enterThroughTheForm();
+    void enterOnARow_data();
+    void enterOnARow();
 };
 
 void TestOperators::addForm_data()
@@ -239,10 +245,76 @@ void TestOperators::listOpensFromMenuWithoutDisablingMain()
     QVERIFY(list);
     QVERIFY(main.isEnabled());
     QVERIFY(list->parentWidget() == nullptr);
+    // It fills the work area as a maximised window (title bar and all).
+    QVERIFY(list->windowState() & Qt::WindowMaximized);
     QCOMPARE(list->grid()->model()->rowCount(), 1);
     list->close();   // frees itself and closes the table
     QVERIFY(!frdm->ATopcrl->active());
     QVERIFY(main.isEnabled());
+}
+
+void TestOperators::enterThroughTheForm_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QStringList>("typed");   // into the boxes from the first focused one
+    QTest::addColumn<QString>("number");
+    QTest::newRow("add form") << true << QStringList{"101", "Clerk", "4321", "4321"} << "101";
+    QTest::newRow("password form") << false << QStringList{"4321", "4321"} << "912";
+}
+
+// Typed as a user would: Enter from box to box ends on "保存", and Enter
+// there saves.
+void TestOperators::enterThroughTheForm()
+{
+    QFETCH(bool, adding);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, number);
+    ShellFixture fx;
+    fx.addOperator("912", "王芳", "1234");
+    fx.login(adding ? "999" : "912", "1234");
+    Tfropcrl list;
+    list.show();
+    QVERIFY(selectOperator(list, "912"));
+    QVERIFY(adding ? list.addClick() : list.changePasswordClick());
+    OperatorForm *form = adding ? static_cast<OperatorForm *>(list.addForm()) : list.editForm();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    for (const QString &t : typed) {
+        QTest::keyClicks(QApplication::focusWidget(), t);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BitBtn1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(fx.msgs.shown().isEmpty());
+    QVERIFY(!form->isVisible());
+    QVERIFY(verifyPassword("4321", storedPassword(number)));
+    QVERIFY(list.isEnabled());
+}
+
+void TestOperators::enterOnARow_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("formShown");
+    QTest::newRow("own row") << "912" << true;
+    QTest::newRow("another's row") << "999" << false;
+}
+
+// Enter on a row does what a double-click does: "修改密码".
+void TestOperators::enterOnARow()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, formShown);
+    ShellFixture fx;
+    fx.addOperator("912", "王芳", "1234");
+    fx.login("912", "1234");
+    Tfropcrl list;
+    list.show();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QVERIFY(selectOperator(list, row));
+    list.grid()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(list.editForm()->isVisible(), formShown);
+    QCOMPARE(fx.msgs.texts(), formShown ? QStringList{} : QStringList{"不能修改他人密码！"});
+    list.editForm()->reject();
 }
 
 QTEST_MAIN(TestOperators)

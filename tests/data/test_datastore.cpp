@@ -51,6 +51,8 @@ private slots:
     void settingsFormatTheStandingDatasets();
     void jetTrueReadsAsTrue();
     void exportCopyOpensWithTheKey();
+    void storedValuesReadAsTheirFieldType_data();
+    void storedValuesReadAsTheirFieldType();
 };
 
 void TestDatastore::newDatabaseIsEncryptedAndSeeded()
@@ -393,6 +395,56 @@ void TestDatastore::exportCopyOpensWithTheKey()
         QFAIL("an unwritable copy must be reported");
     } catch (const DbError &e) {
         QVERIFY2(!e.message().contains(databaseKey()), qPrintable(e.message()));
+    }
+}
+
+void TestDatastore::storedValuesReadAsTheirFieldType_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("text");
+    const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
+    const QDateTime afternoon(QDate(2024, 3, 5), QTime(13, 45, 10));
+    QTest::newRow("date at midnight") << QVariant("2024-03-05 00:00:00") << QVariant(midnight) << dateToText(midnight.date());
+    QTest::newRow("date and time") << QVariant("2024-03-05 13:45:10") << QVariant(afternoon) << dateTimeToText(afternoon);
+    QTest::newRow("date only") << QVariant("2024-03-05") << QVariant(midnight) << dateToText(midnight.date());
+    QTest::newRow("not a date") << QVariant("soon") << QVariant() << "";
+    QTest::newRow("empty") << QVariant() << QVariant() << "";
+}
+
+void TestDatastore::storedValuesReadAsTheirFieldType()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, text);
+    test::TestFolder folder;
+    Tfrdm dm;
+    dm.connectDatabase();
+    Database &db = *dm.ADOCon;
+    db.execNative("CREATE TABLE dated (k TEXT, t DATETEXT, n DOUBLE, b BIT)");
+    // The same text in many rows, among other dates: each row reads its own.
+    for (int i = 0; i < 6; ++i)
+        db.execNative("INSERT INTO dated VALUES (:k, :t, :n, :b)",
+                      {{"k", QString::number(i)}, {"t", i % 2 ? stored : QVariant("1999-12-31 08:00:00")}, {"n", 2}, {"b", -1}});
+    Dataset ds(&db, "dated", Dataset::Kind::Query, "SELECT * FROM dated ORDER BY k");
+    ds.open();
+    QCOMPARE(ds.field(1).type, FieldType::DateTime);
+    for (int i = 0; i < 6; ++i) {
+        ds.moveTo(i);
+        const QVariant v = ds.value("t");
+        if (i % 2 == 0) {
+            QCOMPARE(v.toDateTime(), QDateTime(QDate(1999, 12, 31), QTime(8, 0)));
+            continue;
+        }
+        QCOMPARE(v.isNull(), expected.isNull());
+        if (!expected.isNull()) {
+            QCOMPARE(v.typeId(), int(QMetaType::QDateTime));
+            QCOMPARE(v.toDateTime(), expected.toDateTime());
+            QCOMPARE(v.toDateTime().timeSpec(), Qt::LocalTime);
+        }
+        QCOMPARE(ds.asString("t"), text);
+        QCOMPARE(ds.value("n").typeId(), int(QMetaType::Double));
+        QCOMPARE(ds.value("b"), QVariant(true));
     }
 }
 

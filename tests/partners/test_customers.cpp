@@ -259,21 +259,73 @@ private slots:
         QCOMPARE(list->dataset()->state(), Dataset::State::Browse);
     }
 
+    // A currency is typed letter by letter without a message on the way; the
+    // rate comes as soon as the text is a currency; a text that is none is
+    // said when the box is left.
+    void currencyBoxLooksUpTheRate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList none, unknown{"查无此货币名,请重新录入！"};
+        QTest::newRow("a currency") << "EUR" << "9.63" << none;
+        QTest::newRow("trimmed") << " USD " << "6.80" << none;
+        QTest::newRow("no currency") << "XYZ" << "0" << unknown;
+        QTest::newRow("empty box") << "" << "0" << none;
+    }
     void currencyBoxLooksUpTheRate()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, rate);
+        QFETCH(QStringList, messages);
         fill();
         TFrcustomer *list = openList();
         Tfrcustomeredit *e = openEditor(list, true);
+        QVERIFY(PartnerFixture::activate(e));
         QComboBox *c = combo(e, "ComboBox1");
         QCOMPARE(c->count(), 2);
+        c->setFocus();
         c->setEditText(QString());
-        QTest::keyClicks(c->lineEdit(), "EUR");
-        // "E" and "EU" are no currency; "EUR" is.
-        QCOMPARE(f->msgs.texts(), QStringList({"查无此货币名,请重新录入！", "查无此货币名,请重新录入！"}));
-        QCOMPARE(edit(e, "Edit14")->text(), QStringLiteral("9.63"));
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QVERIFY2(f->msgs.texts().isEmpty(), qPrintable(f->msgs.texts().join('|')));
+        QCOMPARE(edit(e, "Edit14")->text(), rate);
+        edit(e, "Edit14")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(f->msgs.texts(), messages);
+        // One chosen from the list is looked up at once.
         c->setCurrentIndex(c->findText("USD"));
         emit c->textActivated("USD");
         QCOMPARE(edit(e, "Edit14")->text(), QStringLiteral("6.80"));
+    }
+
+    // A wrong date keeps the focus while the box is left for another box, but
+    // the editor can still be left without saving it.
+    void wrongDateCanBeLeftBehind_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc, not saved") << "Esc";
+        QTest::newRow("返回") << "返回";
+    }
+    void wrongDateCanBeLeftBehind()
+    {
+        QFETCH(QString, how);
+        fill();
+        TFrcustomer *list = openList();
+        QPointer<Tfrcustomeredit> e = openEditor(list, true);
+        QVERIFY(PartnerFixture::activate(e));
+        QLineEdit *date = edit(e, "MaskEdit1");
+        date->setFocus();
+        date->setText("2010-13-45");
+        if (how == QLatin1String("Esc")) {
+            f->msgs.answer(MsgResult::No);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(e->backButton(), Qt::LeftButton);
+        }
+        PartnerFixture::flush();
+        QVERIFY(e.isNull());
+        QVERIFY(!f->msgs.contains("2010-13-45是无效日期!"));
+        QCOMPARE(f->msgs.unusedAnswers(), 0);
+        QCOMPARE(f->count("select count(*) from customer"), 3);
     }
 
     void rateBox()
@@ -301,13 +353,14 @@ private slots:
         TFrcustomer *list = openList();
         Tfrcustomeredit *e = openEditor(list, false);
         QVERIFY(PartnerFixture::activate(e));
+        // Locked, every box is passed over: Enter goes on to "保存".
         edit(e, "Edit8")->setFocus();
         QTest::keyClick(edit(e, "Edit8"), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Edit9"));
+        QCOMPARE(QApplication::focusWidget(), e->saveButton());
+        e->setModify(true);
         edit(e, "Edit12")->setFocus();
         QTest::keyClick(edit(e, "Edit12"), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Edit14"));
-        e->setModify(true);
+        QVERIFY(focused(combo(e, "ComboBox3")));
         edit(e, "Edit8")->setFocus();
         QTest::keyClick(edit(e, "Edit8"), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("MaskEdit1"));

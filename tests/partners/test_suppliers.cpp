@@ -1,7 +1,9 @@
 // The supplier list and editor, and through them the list and editor bases:
 // search, numbering, the checks before saving, deleting with the samples,
-// picking for the sample editor, the products of a supplier, the lock, the
-// key filters and the Enter and arrow orders.
+// picking for the sample editor, the products of a supplier, the lock and
+// how a locked box looks and takes the focus, the key filters, the Enter,
+// Esc and arrow keys, leaving with unsaved changes, the list agreeing with
+// its search after a save or delete, and the grid's tooltips.
 #include "partnerfixture.h"
 
 #include "data/errors.h"
@@ -13,7 +15,12 @@
 #include "shell/functions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QSignalSpy>
+#include <QToolTip>
 #include <QComboBox>
 #include <QFile>
 #include <QDir>
@@ -51,6 +58,18 @@ class TestSuppliers : public PartnerTest {
         QVERIFY(list->dataset()->locate(QStringLiteral("intno"), intno));
     }
     Tfrprovideredit *openEditor(TFrprovider *list, bool adding) { return f->openEditor<Tfrprovideredit>(list, adding); }
+    // The boxes bound to the supplier's columns.
+    static QList<QLineEdit *> boxes(Tfrprovideredit *e)
+    {
+        QList<QLineEdit *> out;
+        for (const char *c : {"id", "name", "tel", "movetel", "tel2", "movetel2", "fax", "persondeal", "email", "addr", "url"})
+            out << qobject_cast<QLineEdit *>(e->box(QLatin1String(c)));
+        return out;
+    }
+    static QString focusName()
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("<none>");
+    }
 
 private slots:
     void listShowsAllSuppliersInCodeOrder()
@@ -422,6 +441,33 @@ private slots:
         QTest::newRow("sample editor: double-click") << 12 << true << QStringList{"000002"} << false << true;
         QTest::newRow("another editor: nothing") << 3 << false << QStringList{} << false << false;
     }
+    // Enter on a grid row does what a double-click does.
+    void enterOnARow_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<bool>("editorOpened");
+        QTest::newRow("menu: modifies") << 0 << QStringList{} << true;
+        QTest::newRow("sample editor: picks") << 12 << QStringList{"000002"} << false;
+    }
+    void enterOnARow()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, taken);
+        QFETCH(bool, editorOpened);
+        fill();
+        SampleEditorStub sampleEditor;
+        ScopedPickTarget<SupplierPickTarget> target(callmode::SampleEditor, &sampleEditor);
+        TFrprovider *list = mode == 12 ? openSupplierPicker(nullptr) : openList();
+        QVERIFY(PartnerFixture::activate(list));
+        moveTo(list, "000003");
+        list->grid()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        PartnerFixture::flush();
+        QCOMPARE(sampleEditor.taken, taken);
+        QCOMPARE(bool(PartnerFixture::window<Tfrprovideredit>()), editorOpened);
+        if (editorOpened) QCOMPARE(session().editintno, QStringLiteral("000003"));
+    }
     void pick()
     {
         QFETCH(int, mode);
@@ -493,6 +539,230 @@ private slots:
         QCOMPARE(shown, 1);
         // The list is printed as it is filtered and stays so.
         QCOMPARE(PartnerFixture::values(list->dataset(), "id"), QStringList{"000001"});
+    }
+
+    void listReadsTheTableOnceWhenShown_data()
+    {
+        QTest::addColumn<bool>("picker");
+        QTest::newRow("from the menu") << false;
+        QTest::newRow("as the sample editor's picker") << true;
+    }
+    void listReadsTheTableOnceWhenShown()
+    {
+        QFETCH(bool, picker);
+        fill();
+        QSignalSpy opened(frdm->AQprovider, &Dataset::opened);
+        TFrprovider *list = picker ? openSupplierPicker(nullptr) : openList();
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(list->countText(), QStringLiteral("记录数:3"));
+    }
+
+    void lockedBoxesLookReadOnlyAndPassTheFocus()
+    {
+        fill();
+        TFrprovider *list = openList();
+        Tfrprovideredit *e = openEditor(list, false);
+        QVERIFY(PartnerFixture::activate(e));
+        // A shown supplier is locked: the focus waits on "修改".
+        QCOMPARE(focusName(), QStringLiteral("CheckBoxModify"));
+        for (QLineEdit *b : boxes(e)) {
+            QVERIFY2(b->isReadOnly(), qPrintable(b->objectName()));
+            QVERIFY2(b->palette().color(QPalette::Base) != QApplication::palette(b).color(QPalette::Base),
+                     qPrintable(b->objectName()));
+        }
+        // Tab goes round the buttons and never into a locked box.
+        for (int i = 0; i < 15; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(!qobject_cast<QLineEdit *>(QApplication::focusWidget()), qPrintable(focusName()));
+        }
+        // Enter in a box clicked into passes the locked boxes and stops on "保存".
+        edit(e, "Edit3")->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(edit(e, "Edit3"), Qt::Key_Return);
+        QCOMPARE(focusName(), QStringLiteral("ButtonSave"));
+
+        e->modifyCheck()->click();
+        for (QLineEdit *b : boxes(e)) {
+            QVERIFY(!b->isReadOnly());
+            QCOMPARE(b->palette().color(QPalette::Base), QApplication::palette(b).color(QPalette::Base));
+        }
+        edit(e, "Edit2")->setFocus();
+        QTest::keyClick(edit(e, "Edit2"), Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("Edit3"));
+        QTest::keyClick(edit(e, "Edit3"), Qt::Key_Return);
+        QCOMPARE(focusName(), QStringLiteral("Edit1"));
+    }
+
+    // Enter on a focused button presses it, as a click does.
+    void enterOnAFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QList<MsgResult>>("answers");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("下一条") << "ButtonNext" << QList<MsgResult>{} << "" << false << "深圳宏达玩具厂";
+        QTest::newRow("保存") << "ButtonSave" << QList<MsgResult>{MsgResult::Ok} << "数据保存完毕！ " << false
+                            << "东莞奥飞玩具厂";
+        QTest::newRow("返回") << "ButtonBack" << QList<MsgResult>{} << "" << true << "";
+    }
+    void enterOnAFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(QList<MsgResult>, answers);
+        QFETCH(QString, message);
+        QFETCH(bool, closed);
+        QFETCH(QString, shownName);
+        fill();
+        TFrprovider *list = openList();
+        QPointer<Tfrprovideredit> e = openEditor(list, false);
+        QVERIFY(PartnerFixture::activate(e));
+        f->answer(answers);
+        e->findChild<QPushButton *>(button)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        PartnerFixture::flush();
+        QCOMPARE(f->msgs.last(), message);
+        QCOMPARE(f->msgs.unusedAnswers(), 0);
+        QCOMPARE(e.isNull(), closed);
+        if (!closed) QCOMPARE(edit(e, "Edit3")->text(), shownName);
+    }
+
+    // Esc does what "返回" does; with unsaved changes Esc asks first.
+    // "返回" itself closes at once.
+    void leavingWithUnsavedChanges_data()
+    {
+        QTest::addColumn<QString>("key");       // "Esc" or "返回"
+        QTest::addColumn<QString>("box");       // "" : nothing changed
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QList<MsgResult>>("answers");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        const QString ask = Tfrprovideredit::unsavedQuestion();
+        QTest::newRow("nothing changed: Esc closes") << "Esc" << "" << "" << QList<MsgResult>{} << QStringList{}
+                                                     << true << false;
+        QTest::newRow("Esc, not saved") << "Esc" << "Edit1" << "0000-1" << QList<MsgResult>{MsgResult::No}
+                                        << QStringList{ask} << true << false;
+        QTest::newRow("Esc, saved")
+            << "Esc" << "Edit1" << "0000-1" << QList<MsgResult>{MsgResult::Yes, MsgResult::Ok}
+            << QStringList{ask, "该名称已存在,是否要保存这次修改?", "数据保存完毕！ "} << true << true;
+        QTest::newRow("Esc, save refused: stays open")
+            << "Esc" << "Edit2" << "" << QList<MsgResult>{MsgResult::Yes}
+            << QStringList{ask, "厂家号不能为空,请输入厂家号！"} << false << false;
+        QTest::newRow("返回 closes without asking") << "返回" << "Edit1" << "0000-1" << QList<MsgResult>{}
+                                                   << QStringList{} << true << false;
+    }
+    void leavingWithUnsavedChanges()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QList<MsgResult>, answers);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        fill();
+        TFrprovider *list = openList();
+        QPointer<Tfrprovideredit> e = openEditor(list, false);
+        QVERIFY(PartnerFixture::activate(e));
+        e->modifyCheck()->click();
+        QVERIFY(!e->hasUnsavedChanges());
+        if (!box.isEmpty()) {
+            QLineEdit *b = edit(e, qPrintable(box));
+            b->setFocus();
+            b->selectAll();
+            if (value.isEmpty()) QTest::keyClick(b, Qt::Key_Backspace);
+            else QTest::keyClicks(b, value);
+            QVERIFY(e->hasUnsavedChanges());
+        }
+        f->answer(answers);
+        if (key == QLatin1String("Esc")) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else e->backButton()->click();
+        PartnerFixture::flush();
+        QCOMPARE(f->msgs.texts(), messages);
+        QCOMPARE(f->msgs.unusedAnswers(), 0);
+        QCOMPARE(e.isNull(), closed);
+        QCOMPARE(f->count("select count(*) from provider where tel='0000-1'"), saved ? 1 : 0);
+        if (closed) QVERIFY(list->isEnabled());
+    }
+
+    // After a save or a delete the list shows what its search finds, and the
+    // count says so.
+    void listFollowsItsSearch_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("change");   // "add", "rename" or "delete"
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("a new supplier outside the search") << "奥飞" << "add" << QStringList{"000001"};
+        QTest::newRow("a new supplier inside the search")
+            << "玩具厂" << "add" << QStringList{"000001", "000002", "000003", "000004"};
+        QTest::newRow("renamed out of the search") << "玩具厂" << "rename" << QStringList{"000002", "000003"};
+        QTest::newRow("deleted") << "玩具厂" << "delete" << QStringList{"000002", "000003"};
+    }
+    void listFollowsItsSearch()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, change);
+        QFETCH(QStringList, ids);
+        fill();
+        TFrprovider *list = openList();
+        list->chooser()->setCurrentIndex(list->chooser()->findText("厂名"));
+        list->searchBox()->setText(search);
+        list->findClick();
+        if (change == QLatin1String("delete")) {
+            moveTo(list, "000002");   // code 000001
+            f->msgs.answerPrompt("123");
+            f->answer({MsgResult::Ok});
+            list->action("ToolButtonDelete")->trigger();
+        } else {
+            if (change == QLatin1String("rename")) moveTo(list, "000002");
+            Tfrprovideredit *e = openEditor(list, change == QLatin1String("add"));
+            if (change == QLatin1String("rename")) {
+                e->setModify(true);
+                edit(e, "Edit3")->setText("东莞奥飞实业");
+            } else {
+                edit(e, "Edit3")->setText(search == QLatin1String("奥飞") ? "潮州新星公司" : "潮州新星玩具厂");
+            }
+            e->saveButton()->click();
+            QCOMPARE(f->msgs.last(), QStringLiteral("数据保存完毕！ "));
+            e->backButton()->click();
+            PartnerFixture::flush();
+        }
+        QCOMPARE(list->searchBox()->text(), search);
+        QCOMPARE(PartnerFixture::values(list->dataset(), "id"), ids);
+        QCOMPARE(list->countText(), QStringLiteral("记录数:%1").arg(ids.size()));
+        QVERIFY(list->dataset()->sqlText().contains(QLatin1String("name like")));
+    }
+
+    // A cell too narrow for its text shows the whole text as its tooltip;
+    // elsewhere the grid's hint shows.
+    void gridTooltips_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("tooltip");
+        const QString hint = QStringLiteral("要模糊查找,先点击查找列");
+        QTest::newRow("cut name") << 1 << 40 << "东莞奥飞玩具厂";
+        QTest::newRow("whole name") << 1 << 300 << hint;
+        QTest::newRow("empty cell") << 3 << 20 << hint;
+    }
+    void gridTooltips()
+    {
+        QFETCH(int, column);
+        QFETCH(int, width);
+        QFETCH(QString, tooltip);
+        fill();
+        TFrprovider *list = openList();
+        QVERIFY(PartnerFixture::activate(list));
+        DatasetGrid *g = list->grid();
+        g->setColumnWidth(column, width);
+        const QModelIndex cell = g->model()->index(0, column);
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), column == 1 ? QStringLiteral("东莞奥飞玩具厂") : QString());
+        const QPoint at = g->visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, at, g->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(g->viewport(), &help);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), tooltip);
+        QToolTip::hideText();
     }
 };
 

@@ -3,15 +3,19 @@
 #include "report/designer.h"
 #include "report/designer_canvas.h"
 #include "report/designer_pagesetup.h"
+#include "report/designer_panels.h"
 #include "report/layout.h"
 #include "report/previewwindow.h"
 #include "report/templatefile.h"
+
+#include "data/columncaptions.h"
 
 #include "scriptedmessages.h"
 #include "testfolder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -19,10 +23,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -125,6 +131,9 @@ private slots:
     void dropField_data();
     void dropField();
     void doubleClickFieldGoesToDataBand();
+    void fieldListShowsCaptions_data();
+    void fieldListShowsCaptions();
+    void buttonsAndMenusAreChinese();
     void changeCaptionIsOneUndoStep();
     void propertyPanel_data();
     void propertyPanel();
@@ -577,6 +586,55 @@ void TestDesigner::doubleClickFieldGoesToDataBand()
     QCOMPARE(data.objects.last().text, QStringLiteral("[RMDBDataSet3.tel1]"));
     // The data band is full (277 mm of columns): it starts at the left.
     QCOMPARE(data.objects.last().geometry.topLeft(), QPointF(0, 0));
+}
+
+void TestDesigner::fieldListShowsCaptions_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("supplier's name") << "provider" << "name" << "名称";
+    QTest::newRow("company's name") << "company" << "name" << "公司中文名称";
+    QTest::newRow("shipment line: carton numbers") << "outdetail" << "djh" << "箱号";
+    QTest::newRow("order line: shipped mark") << "plandetail" << "djh" << "发货标记";
+    QTest::newRow("upper-case field name") << "bjdetail" << "SPMC" << "品名";
+    QTest::newRow("table unknown: as on document lines") << "" << "spmc" << "品名";
+    QTest::newRow("field not of that table") << "provider" << "dj" << "单价";
+    QTest::newRow("no caption known") << "provider" << "fieldx9" << "";
+}
+
+void TestDesigner::fieldListShowsCaptions()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    // The program registers its captions; the engine has none of its own.
+    setFieldCaptionLookup(sl::columnCaption);
+    MemorySource source({"intno", field});
+    source.setTableName(table);
+    m_window = std::make_unique<DesignerWindow>(supplierList(), path(), SourceSet{{"RMDBDataSet1", &source}});
+    setFieldCaptionLookup({});
+    auto *tree = m_window->findChild<QTreeWidget *>("fieldList");
+    QTreeWidgetItem *item = tree->topLevelItem(0)->child(1);
+    QCOMPARE(item->text(0), field);
+    QCOMPARE(item->text(1), caption);
+    QCOMPARE(FieldTree::expressionOf(item), "RMDBDataSet1." + field);
+}
+
+void TestDesigner::buttonsAndMenusAreChinese()
+{
+    DesignerWindow &w = open();
+    w.setSelection({{kColumns, 1}});
+    QStringList latin;
+    const QRegularExpression letters("[A-Za-z]");
+    auto check = [&](const QString &where, QString text) {
+        text.remove(QRegularExpression("\\(&[A-Za-z]\\)")).remove('&');
+        if (text.contains(letters)) latin << where + ": " + text;
+    };
+    for (QAction *a : w.findChildren<QAction *>()) check("action", a->text());
+    for (QMenu *m : w.findChildren<QMenu *>()) check("menu", m->title());
+    for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) check("button " + b->objectName(), b->text());
+    QVERIFY2(latin.isEmpty(), qPrintable(latin.join('\n')));
 }
 
 // --- panels -----------------------------------------------------------------
@@ -1120,6 +1178,11 @@ void TestDesigner::screenshots()
     const QString dir = qEnvironmentVariable("SLTRADES_SCREENSHOTS");
     if (dir.isEmpty()) QSKIP("SLTRADES_SCREENSHOTS not set");
     QDir().mkpath(dir);
+    // Field captions as the program shows them.
+    setFieldCaptionLookup(sl::columnCaption);
+    m_lines.setTableName("provider");
+    m_header.setTableName("bjlist");
+    m_company.setTableName("company");
     Template t = supplierList();
     ReportObject logo;
     logo.type = ObjectType::Image;
@@ -1172,6 +1235,7 @@ void TestDesigner::screenshots()
     d.show();
     QTest::qWait(50);
     QVERIFY(d.grab().save(dir + "/designer_pagesetup.png"));
+    setFieldCaptionLookup({});
 }
 
 QTEST_MAIN(TestDesigner)

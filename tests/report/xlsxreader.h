@@ -1,7 +1,8 @@
 #pragma once
 // Reads a workbook back with a real reader (openpyxl) and returns the first
 // sheet as JSON: {"rows": [[[value, type, format], ...], ...], "merged": [...],
-// "widths": {"A": w}, "images": n (pictures placed)}. Empty when python3 is not there.
+// "widths": {"A": w}, "images": n (pictures placed), "frozen": "A2" or null,
+// "filter": "A1:C3" or null}. Empty when python3 is not there.
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,7 +32,8 @@ for row in ws.iter_rows():
     rows.append(out)
 widths = {k: d.width for k, d in ws.column_dimensions.items()}
 print(json.dumps({'sheets': len(wb.worksheets), 'rows': rows, 'merged': [str(m) for m in ws.merged_cells.ranges],
-                  'widths': widths, 'images': pictures}, ensure_ascii=False))
+                  'widths': widths, 'images': pictures, 'frozen': ws.freeze_panes, 'filter': ws.auto_filter.ref},
+                 ensure_ascii=False))
 )";
     QProcess p;
     p.start(kPython, {"-c", script, path});

@@ -1,5 +1,6 @@
-// The main window with a real database: start-up order, login, rights,
-// change of operator, the reminders, the backup at exit and the error report.
+// The main window with a real database: start-up order, login (and its keys),
+// rights, change of operator, the reminders, the navigator over the
+// background picture, the backup at exit and the error report.
 #include "shellfixture.h"
 
 #include "data/appconfig.h"
@@ -15,8 +16,11 @@
 #include "shell/shellconfig.h"
 #include "shell/smallwindows.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QImage>
+#include <QPushButton>
+#include <QToolBar>
 
 #include <QComboBox>
 #include <QDir>
@@ -49,6 +53,16 @@ protected:
     }
     void showSplash() override { events << "splash"; }
     void showStartWindow() override { events << "start"; }
+};
+
+// The main window on the screen without its start-up (no connection, no
+// login): for what the window looks like.
+class QuietMain : public Tfrmain {
+public:
+    using Tfrmain::Tfrmain;
+
+protected:
+    void showEvent(QShowEvent *e) override { QMainWindow::showEvent(e); }
 };
 
 // Rebuilds a table without some of its columns (a database of an older
@@ -87,6 +101,11 @@ private slots:
     void startWindows();
     void loginCases_data();
     void loginCases();
+    void loginKeys_data();
+    void loginKeys();
+    void enterOnAFocusedLoginButton_data();
+    void enterOnAFocusedLoginButton();
+    void navigatorCoversTheBackground();
     void loginReplacesOlderHash_data();
     void loginReplacesOlderHash();
     void presetPasswordOnlyWhileUnchanged();
@@ -202,6 +221,7 @@ void TestMainWindow::loginCases_data()
     QTest::newRow("blanks before are ignored") << "912" << " 1234" << true << true;
     QTest::newRow("9xx operator") << "912" << "1234" << true << true;
     QTest::newRow("other operator") << "812" << "5678" << true << false;
+    QTest::newRow("operator 101") << "101" << "2468" << true << false;
 }
 
 void TestMainWindow::loginCases()
@@ -214,11 +234,12 @@ void TestMainWindow::loginCases()
     ShellFixture fx;
     fx.addOperator("912", "业务员", "1234");
     fx.addOperator("812", "文员", "5678");
+    fx.addOperator("101", "跟单员", "2468");
     frdm->ATcompany->open();
-    Tfrmain w;
+    QuietMain w;
     TFrpassword dlg(&w);
     // The number list holds every operator.
-    QCOMPARE(dlg.numberBox()->count(), 3);
+    QCOMPARE(dlg.numberBox()->count(), 4);
     QCOMPARE(dlg.numberBox()->currentText(), QStringLiteral("999"));
     dlg.numberBox()->setEditText(number);
     dlg.passwordBox()->setText(password);
@@ -239,11 +260,115 @@ void TestMainWindow::loginCases()
     QVERIFY(frdm->connected());
     QVERIFY(frdm->ATcompany->active());
     w.afterLogin();
+    // As the toolbar lays the buttons out on the screen.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.documentsMenu()->isEnabled(), documents);
     for (const char *c : {"报价单", "订货单", "出货单"})
-        QCOMPARE(w.toolButton(QString::fromUtf8(c))->isVisibleTo(&w), documents);
+        QCOMPARE(w.toolButton(QString::fromUtf8(c))->isVisible(), documents);
+    for (const char *c : {"样品资料", "厂家资料", "客户资料"}) QVERIFY(w.toolButton(QString::fromUtf8(c))->isVisible());
     QVERIFY(w.windowTitle().startsWith("晟澜玩具贸易管理(V2010)-操作员:"));
     qunsetenv("SLTRADES_PRESET_PASSWORD");
+}
+
+void TestMainWindow::loginKeys_data()
+{
+    QTest::addColumn<QString>("how");      // how the number is given
+    QTest::addColumn<QString>("keys");     // typed into the number box
+    QTest::addColumn<QString>("number");   // the number box afterwards
+    QTest::newRow("typed") << "typed" << "101" << "101";
+    QTest::newRow("completed from the list") << "typed" << "10" << "101";
+    QTest::newRow("chosen in the drop-down list") << "list" << "" << "101";
+}
+
+// Real key presses, as the keyboard gives them to the focused box: Enter in
+// the number box moves to the password, Enter there logs in.
+void TestMainWindow::loginKeys()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, keys);
+    QFETCH(QString, number);
+    ShellFixture fx;
+    fx.addOperator("101", "跟单员", "2468");
+    frdm->ATcompany->open();
+    TFrpassword dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QComboBox *box = dlg.numberBox();
+    box->setFocus(Qt::TabFocusReason);
+    QVERIFY(box->hasFocus());
+    if (how == QLatin1String("list")) {
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        QVERIFY(list->isVisible());
+        list->setCurrentIndex(list->model()->index(box->findText(number), 0));
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), keys);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(QApplication::focusWidget(), dlg.passwordBox());
+    QCOMPARE(box->currentText(), number);
+    QVERIFY(dlg.isVisible());
+    dlg.passwordBox()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "2468");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(session().opno, number);
+    QCOMPARE(fx.terminated, 0);
+}
+
+void TestMainWindow::enterOnAFocusedLoginButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("确定") << "Button1" << true;
+    QTest::newRow("取消") << "Button2" << false;
+}
+
+void TestMainWindow::enterOnAFocusedLoginButton()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, accepted);
+    qputenv("SLTRADES_PRESET_PASSWORD", "888888");
+    ShellFixture fx;
+    frdm->ATcompany->open();
+    TFrpassword dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    dlg.findChild<QPushButton *>(button)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dlg.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(fx.terminated, accepted ? 0 : 1);
+    QCOMPARE(session().opno, accepted ? QStringLiteral("999") : QString());
+    qunsetenv("SLTRADES_PRESET_PASSWORD");
+}
+
+// The navigator is opaque over the background picture; switched off, the
+// picture fills the window.
+void TestMainWindow::navigatorCoversTheBackground()
+{
+    ShellFixture fx;
+    const QString file = fx.folder.path() + "red.png";
+    QImage red(64, 64, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(file));
+    QuietMain w;
+    QVERIFY(w.background()->setPicture(file));
+    w.resize(812, 609);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *panel8 = w.findChild<QWidget *>("Panel8");
+    QVERIFY(panel8);
+    // A free spot of the navigator: right of the pictures, above the lines.
+    const QPoint spot = panel8->mapTo(&w, QPoint(panel8->width() - 12, panel8->height() / 2));
+    const auto colourAt = [&] { return w.grab().toImage().pixelColor(spot); };
+    QVERIFY2(colourAt() != QColor(Qt::red), "the picture shows through the navigator");
+    w.setNavigatorVisible(false);
+    QCOMPARE(colourAt(), QColor(Qt::red));
+    const QPoint left = w.centralWidget()->mapTo(&w, QPoint(20, w.centralWidget()->height() / 2));
+    QCOMPARE(w.grab().toImage().pixelColor(left), QColor(Qt::red));
 }
 
 void TestMainWindow::loginReplacesOlderHash_data()
@@ -651,7 +776,7 @@ void TestMainWindow::reportFailureFallsBackToPlainBox()
     reportError(IntDivByZero("Division by zero"), nullptr);
     QCOMPARE(shown, 0);
     QCOMPARE(fx.msgs.shown().size(), 1);
-    QVERIFY(fx.msgs.last().startsWith("整数除0溢出\nDivision by zero"));
+    QVERIFY(fx.msgs.last().startsWith("整数除0溢出\n除数为零"));
     QCOMPARE(fx.msgs.shown().last().icon, MsgIcon::Error);
 }
 

@@ -35,10 +35,16 @@ std::optional<QString> ScriptedMessages::passwordPrompt(const QString &caption, 
     return v.toString();
 }
 
-QString ScriptedMessages::nextFile(const QString &what)
+SaveChoice ScriptedMessages::nextAnswer(const QString &what)
 {
     if (m_files.isEmpty()) qFatal("Unscripted %s dialog", qPrintable(what));
     return m_files.dequeue();
+}
+
+SaveChoice ScriptedMessages::saveFileAs(const QString &, const QString &, const QStringList &filters, const QString &)
+{
+    m_offered = filters;
+    return nextAnswer(QStringLiteral("save-file"));
 }
 
 QString ScriptedMessages::openFile(const QString &, const QString &, const QString &)

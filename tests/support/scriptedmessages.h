@@ -26,7 +26,9 @@ public:
     void answer(MsgResult r) { m_answers.enqueue(QVariant::fromValue(int(r))); }
     void answerPrompt(const QString &text) { m_prompts.enqueue(QVariant(text)); }
     void cancelPrompt() { m_prompts.enqueue(QVariant()); }
-    void answerFile(const QString &path) { m_files.enqueue(path); } // "" = cancel
+    void answerFile(const QString &path) { m_files.enqueue({path, QString()}); } // "" = cancel
+    // A save dialog with several file types: the name as typed and the type chosen.
+    void answerSave(const QString &path, const QString &filter) { m_files.enqueue({path, filter}); }
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -43,12 +45,18 @@ public:
     QString saveFile(const QString &caption, const QString &dir, const QString &filter,
                      const QString &defaultSuffix) override;
     QString chooseFolder(const QString &caption, const QString &dir) override;
+    SaveChoice saveFileAs(const QString &caption, const QString &dir, const QStringList &filters,
+                          const QString &initialFilter) override;
+    // The file types the last saveFileAs() offered.
+    QStringList offeredFilters() const { return m_offered; }
 
 private:
-    QString nextFile(const QString &what);
+    SaveChoice nextAnswer(const QString &what);
+    QString nextFile(const QString &what) { return nextAnswer(what).path; }
     QQueue<QVariant> m_answers;
     QQueue<QVariant> m_prompts;
-    QQueue<QString> m_files;
+    QQueue<SaveChoice> m_files;
+    QStringList m_offered;
     QList<Shown> m_shown;
 };
 
