@@ -1,5 +1,7 @@
 #include "previewwindow.h"
 
+#include "picturecache.h"
+
 #include "designer_pagesetup.h"
 #include "htmlexport.h"
 #include "render.h"
@@ -65,7 +67,7 @@ PageView::PageView(QWidget *parent) : QAbstractScrollArea(parent)
 }
 
 // Decoders started for this view finish before the program may go on to exit.
-PageView::~PageView() { waitForPictures(); }
+PageView::~PageView() { waitForDrawnPictures(); }
 
 void PageView::setDocument(const Document *doc)
 {
@@ -182,7 +184,8 @@ QPixmap PageView::pagePixmap(int page)
         m_cacheScale = k;
     }
     if (auto it = m_cache.constFind(page); it != m_cache.constEnd()) return *it;
-    if (page + 1 < m_doc->pages.size()) prefetchPictures(m_doc->pages[page + 1]);
+    // The next page's pictures are decoded at the size they will be drawn.
+    if (page + 1 < m_doc->pages.size()) prefetchDrawnPictures(m_doc->pages[page + 1], k);
     const qreal dpr = devicePixelRatioF();
     const QSizeF s = pageSizePx();
     QPixmap pm(qMax(1, qRound(s.width() * dpr)), qMax(1, qRound(s.height() * dpr)));

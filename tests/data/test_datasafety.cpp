@@ -10,6 +10,7 @@
 #include "data/password.h"
 #include "data/seed.h"
 #include "data/tfrdm.h"
+#include "testfiles.h"
 #include "testfolder.h"
 
 #include <QCryptographicHash>
@@ -20,15 +21,9 @@
 #include <sys/stat.h>
 
 using namespace sl;
+using sl::test::fileHash;
 
 namespace {
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 int modeOf(const QString &path)
 {

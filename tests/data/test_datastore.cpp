@@ -8,6 +8,7 @@
 #include "data/schema.h"
 #include "data/tfrdm.h"
 #include "data/upgrade.h"
+#include "testfiles.h"
 #include "testfolder.h"
 
 #include <QCryptographicHash>
@@ -15,15 +16,9 @@
 #include <QtTest>
 
 using namespace sl;
+using sl::test::fileHash;
 
 namespace {
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 void execAll(Database &db, const QStringList &stmts)
 {
