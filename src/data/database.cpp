@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 #include <QSysInfo>
 #include <QThread>
@@ -316,13 +317,18 @@ void Database::open(const QString &path, const QString &key, bool create)
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+        const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
         ::close(fd);
         const int primary = rc & 0xff;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             throw LockError(QStringLiteral("数据库正被其他用户使用,请稍后再试：%1").arg(path), rc);
         if (primary == SQLITE_NOTADB) throw DbError(describeUnopenableDatabase(path), rc);
-        throw DbError(databaseErrorText(rc, path), rc);
+        const QString text = databaseErrorText(rc, path);
+        // The table list cannot be read with the right key: a damaged file.
+        throw DbError(text.isEmpty() ? databaseErrorText(SQLITE_CORRUPT, path) + QStringLiteral("（%1）").arg(engine)
+                                     : text,
+                      text.isEmpty() ? SQLITE_CORRUPT : rc);
     }
     // Decrypted pages stay in memory between queries (the file is small
     // enough), so repeated searches do not decrypt the whole table again.
@@ -595,7 +601,9 @@ QString Database::quickCheck()
 
 void Database::refreshWidthChecks()
 {
-    Transaction tx(*this);
+    // The wanted triggers first; the file is written only where they differ
+    // from what it holds, so an ordinary start writes nothing here.
+    QMap<QString, QString> wanted; // name -> statement ("" = none)
     for (const TableDef &t : schemaTables()) {
         if (!hasTable(t.name)) continue;
         const QStringList have = tableColumns(t.name);
@@ -611,12 +619,24 @@ void Database::refreshWidthChecks()
         }
         for (const char *ev : {"i", "u"}) {
             const QString name = QStringLiteral("slw_%1_%2").arg(t.name, QLatin1String(ev));
-            execNative(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
-            if (checks.isEmpty()) continue;
-            execNative(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN %4 END")
-                           .arg(name, QLatin1String(*ev == 'i' ? "INSERT" : "UPDATE"), t.name,
-                                checks.join(' ')));
+            wanted.insert(name, checks.isEmpty() ? QString()
+                                                 : QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN %4 END")
+                                                       .arg(name, QLatin1String(*ev == 'i' ? "INSERT" : "UPDATE"),
+                                                            t.name, checks.join(' ')));
         }
+    }
+    QMap<QString, QString> stored;
+    for (const auto &row :
+         queryNative(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger' AND name LIKE 'slw\\_%' ESCAPE '\\'")).rows)
+        stored.insert(row.value(0).toString(), row.value(1).toString());
+    QStringList changed;
+    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it)
+        if (stored.value(it.key()) != it.value()) changed << it.key();
+    if (changed.isEmpty()) return;
+    Transaction tx(*this);
+    for (const QString &name : changed) {
+        execNative(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+        if (!wanted.value(name).isEmpty()) execNative(wanted.value(name));
     }
     tx.commit();
 }

@@ -57,6 +57,7 @@ private slots:
     void missingSeedRowsAreAddedAtStart();
     void emptyFileBecomesACompleteDatabase();
     void abandonedCreationsAreCleared();
+    void ordinaryStartWritesNothing();
     void damagedFileIsRefusedAndUntouched();
     void engineFailuresHaveClearMessages_data();
     void engineFailuresHaveClearMessages();
@@ -227,6 +228,17 @@ void TestDataSafety::abandonedCreationsAreCleared()
     for (const QString &f : {gone, gone + ".lck", gone + "-journal"}) QVERIFY2(!QFile::exists(f), qPrintable(f));
     // A creation still running elsewhere on this machine is left alone.
     QVERIFY(QFile::exists(running));
+}
+
+void TestDataSafety::ordinaryStartWritesNothing()
+{
+    // A start on a current database only reads: nothing to go wrong on a
+    // nearly full disk, and other machines are not held up by its writes.
+    test::TestFolder folder;
+    { Tfrdm dm; dm.connectDatabase(); }
+    const QByteArray before = fileHash(databasePath());
+    { Tfrdm dm; dm.connectDatabase(); }
+    QCOMPARE(fileHash(databasePath()), before);
 }
 
 void TestDataSafety::damagedFileIsRefusedAndUntouched()
