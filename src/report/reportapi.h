@@ -1,7 +1,8 @@
 #pragma once
 // What the rest of the program calls to print, design, restore and export.
 // Template N is the file programFolder() + "report/N.rmf"; its factory copy
-// is programFolder() + "report0/N.rmf".
+// is "report0/N.rmf" among the program's own files (beside the executable or
+// in the installed share folder).
 #include <QList>
 #include <QString>
 #include <QStringList>

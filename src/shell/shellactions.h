@@ -12,7 +12,8 @@ namespace sl {
 // Registers M12, M16, M34, M51, M52 and M55.
 void registerShellFunctions();
 
-// The user guide: programFolder() + "help/index.html".
+// The user guide: "help/index.html" among the program's own files (beside
+// the executable or in the installed share folder).
 QString helpFile();
 // Opens the guide in the desktop's browser.
 void openHelp();
