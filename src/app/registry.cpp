@@ -1,6 +1,8 @@
 #include "registry.h"
 
 #include "admin/operators.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/kcspdetail.h"
 #include "partners/partners.h"
 #include "shell/shellactions.h"
 
@@ -9,4 +11,6 @@ void registerAllFunctions()
     sl::registerShellFunctions();
     sl::registerAdminFunctions();
     sl::registerPartnerFunctions();
+    sl::registerCatalogueFunctions();
+    sl::registerSampleEditor();
 }

@@ -1,0 +1,112 @@
+// The catalogue's printing and exports: the quick prints over the marked
+// samples, the designer, the TXT file and the workbook. What the operator may
+// not see in the grid stays out of all of them.
+#include "kcsp.h"
+
+#include "data/dataset.h"
+#include "data/tfrdm.h"
+#include "report/reportapi.h"
+#include "shell/messageservice.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace sl {
+
+namespace {
+constexpr int kMarkColumn = 0;
+} // namespace
+
+void TFrkcsp::quickPrint(const QString &templateName)
+{
+    Dataset *ds = dataset();
+    const bool quotation = templateName == QLatin1String("kcsp") || templateName == QLatin1String("kcsp2");
+    if (quotation && ds->active() && ds->state() != Dataset::State::Browse) ds->post();
+    const QString order = quotation ? QString() : QStringLiteral("order by gsbh");
+    listMarkedWith(order, true);
+    if (ds->isEmpty()) {
+        showMessage(QStringLiteral("没有选取打印样品,请先选取要打印的样品!"));
+        listMarkedWith(order);
+        return;
+    }
+    if (quotation && !frdm->Atconfig->active()) frdm->Atconfig->open();
+    rpt::previewTemplate(templateName,
+                         {{QStringLiteral("RMDBDataSet1"), ds}, {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}}, this);
+    if (quotation) frdm->Atconfig->close();
+    // Back to what the grid may hold.
+    listMarkedWith(order);
+}
+
+void TFrkcsp::designReport(const QString &templateName)
+{
+    Dataset *ds = dataset();
+    // The designer shows the data as it would print.
+    const QStringList lines = ds->sqlLines();
+    if (!lines.isEmpty()) {
+        QStringList out = lines;
+        out[0] = selectLine(true);
+        const QVariant p1 = ds->param(QStringLiteral("p1"));
+        ds->close();
+        ds->setSql(out.join(QLatin1Char('\n')));
+        if (p1.isValid()) ds->setParam(QStringLiteral("p1"), p1);
+        ds->open();
+    }
+    rpt::designTemplate(templateName,
+                        {{QStringLiteral("RMDBDataSet1"), ds}, {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}}, this);
+    search();
+}
+
+bool TFrkcsp::exportTxt(QString path)
+{
+    Dataset *ds = dataset();
+    if (!ds->active()) return false;
+    if (path.isEmpty())
+        path = chooseSaveFile(QStringLiteral("导出为TXT文件"), QDir::homePath(), {QStringLiteral("文本文件 (*.txt)")});
+    if (path.isEmpty()) return false;
+    // The columns the grid shows, so what is hidden from the operator stays so.
+    const auto &cols = grid()->datasetModel()->columns();
+    QVector<int> shown;
+    for (int c = 0; c < cols.size(); ++c)
+        if (!grid()->isColumnHidden(c) && c != kMarkColumn) shown << c;
+    const auto clean = [](QString s) { return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QString()); };
+    QStringList out;
+    QStringList heading;
+    for (int c : shown) heading << cols[c].title;
+    out << heading.join(QLatin1Char('\t'));
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        QStringList row;
+        for (int c : shown) row << clean(ds->displayText(r, ds->fieldIndex(cols[c].field)));
+        out << row.join(QLatin1Char('\t'));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        showWarning(QStringLiteral("不能写入文件 ") + QDir::toNativeSeparators(path));
+        return false;
+    }
+    file.write(out.join(QStringLiteral("\r\n")).append(QStringLiteral("\r\n")).toUtf8());
+    if (!file.commit()) {
+        showWarning(QStringLiteral("不能写入文件 ") + QDir::toNativeSeparators(path));
+        return false;
+    }
+    showMessage(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path));
+    return true;
+}
+
+void TFrkcsp::exportSheet()
+{
+    // The marked samples with the columns the grid shows.
+    QVector<rpt::Caption> captions;
+    QStringList fields;
+    const auto &cols = grid()->datasetModel()->columns();
+    for (int c = 1; c < cols.size(); ++c) {
+        if (grid()->isColumnHidden(c)) continue;
+        fields << cols[c].field;
+        captions.append({cols[c].field, cols[c].title});
+    }
+    QString select = QStringLiteral("select top 5000 ") + fields.join(QLatin1Char(','));
+    select.replace(QStringLiteral(",id,"), QStringLiteral(",b.id,")).replace(QStringLiteral(",name,"), QStringLiteral(",b.name,"));
+    const QString query = select + QStringLiteral(" from product a,provider b where a.pvintno=b.intno and szbj=true order by gsbh");
+    rpt::exportToWorkbook(query, QString(), captions, this);
+}
+
+} // namespace sl
