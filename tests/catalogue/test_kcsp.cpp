@@ -555,15 +555,7 @@ private slots:
     }
 
     // "导出": the marked samples with the columns the operator sees.
-    void sheetExportKeepsToWhatIsShown_data()
-    {
-        QTest::addColumn<QString>("opno");
-        QTest::addColumn<bool>("supplier");
-        QTest::addColumn<bool>("factoryPrice");
-        QTest::newRow("999") << "999" << true << true;
-        QTest::newRow("901") << "901" << true << false;
-        QTest::newRow("101") << "101" << false << false;
-    }
+    void sheetExportKeepsToWhatIsShown_data() { txtExportKeepsToWhatIsShown_data(); }
     void sheetExportKeepsToWhatIsShown()
     {
         QFETCH(QString, opno);
