@@ -9,34 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <turbojpeg.h>
+#include "testjpeg.h"
 
 #include "bench_main.h"
 
 namespace {
-
-// A 1600 x 1200 photograph-like gradient with some detail, at quality 90.
-QByteArray cameraPicture()
-{
-    const int w = 1600, h = 1200;
-    QByteArray rgb(w * h * 3, Qt::Uninitialized);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            char *p = rgb.data() + (y * w + x) * 3;
-            p[0] = char(x * 255 / w);
-            p[1] = char(y * 255 / h);
-            p[2] = char((x * y) % 251);
-        }
-    tjhandle enc = tjInitCompress();
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    tjCompress2(enc, reinterpret_cast<const unsigned char *>(rgb.constData()), w, 0, h, TJPF_RGB, &out, &size,
-                TJSAMP_420, 90, 0);
-    QByteArray jpeg(reinterpret_cast<const char *>(out), int(size));
-    tjFree(out);
-    tjDestroy(enc);
-    return jpeg;
-}
 
 void BM_StoreChosenPicture(benchmark::State &state)
 {
@@ -44,7 +21,7 @@ void BM_StoreChosenPicture(benchmark::State &state)
     const QString chosen = dir.filePath(QStringLiteral("DSC0001.jpg"));
     QFile f(chosen);
     f.open(QIODevice::WriteOnly);
-    f.write(cameraPicture());
+    f.write(sl::test::gradientJpeg(1600, 1200)); // a camera picture
     f.close();
     const QString folder = dir.path() + QStringLiteral("/picture/");
     QDir().mkpath(folder);

@@ -14,6 +14,8 @@
 
 #include <turbojpeg.h>
 
+#include "testjpeg.h"
+
 #include <memory>
 
 namespace cat = sl::catalogue;
@@ -39,27 +41,7 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A w x h colour gradient as a JPEG of quality 90.
-QByteArray makeJpeg(int w, int h)
-{
-    QByteArray rgb(w * h * 3, Qt::Uninitialized);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            char *p = rgb.data() + (y * w + x) * 3;
-            p[0] = char(x * 255 / w);
-            p[1] = char(y * 255 / h);
-            p[2] = char((x + y) % 256);
-        }
-    tjhandle h0 = tjInitCompress();
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    tjCompress2(h0, reinterpret_cast<const unsigned char *>(rgb.constData()), w, 0, h, TJPF_RGB, &out, &size,
-                TJSAMP_420, 90, 0);
-    QByteArray jpeg(reinterpret_cast<const char *>(out), int(size));
-    tjFree(out);
-    tjDestroy(h0);
-    return jpeg;
-}
+QByteArray makeJpeg(int w, int h) { return sl::test::gradientJpeg(w, h); }
 
 QSize jpegSize(const QByteArray &jpeg)
 {
