@@ -1,0 +1,166 @@
+#include "linemodel.h"
+
+#include "fixedtext.h"
+
+namespace sl::documents {
+
+namespace {
+
+const QString kDozen = QStringLiteral("DOZ");
+
+// A dimension of 0 leaves the stored volume: the carton size is not known.
+void recomputeVolume(DocumentLine &line)
+{
+    if (line.l != 0 && line.w != 0 && line.h != 0)
+        line.sptj = line.l * line.w * line.h * kCubicFeetFactor / 1000000;
+}
+
+// The posted-order view and the supplier sheet count cartons only: a line
+// of 0 cartons keeps its typed quantity and what is left to ship.
+void recomputeFromCartons(DocumentLine &line, double price)
+{
+    if (line.ss != 0) {
+        const double unit = piecesPerCountingUnit(line.spds);
+        line.sl = line.ss * line.sl_s * unit;
+        line.css = line.ss - line.shippedSs;
+        line.csl = line.css * line.sl_s * unit;
+    }
+    line.amount = line.sl * price;
+}
+
+} // namespace
+
+DocumentKind documentKindOf(LineRule rule)
+{
+    switch (rule) {
+    case LineRule::Quotation: return DocumentKind::Quotation;
+    case LineRule::Shipment: return DocumentKind::Shipment;
+    case LineRule::Order:
+    case LineRule::PostedOrder:
+    case LineRule::SupplierSheet: break;
+    }
+    return DocumentKind::Order;
+}
+
+bool countsInDozens(const QString &spds) { return spds == kDozen; }
+
+double piecesPerCountingUnit(const QString &spds) { return countsInDozens(spds) ? kPiecesPerDozen : 1; }
+
+bool isCarriedForward(const QString &spmc)
+{
+    // Trims what the database's trim() and the editors' trimming remove.
+    qsizetype from = 0;
+    qsizetype to = spmc.size();
+    while (from < to && spmc.at(from).unicode() <= ' ') ++from;
+    while (to > from && spmc.at(to - 1).unicode() <= ' ') --to;
+    return QStringView(spmc).sliced(from, to - from) == kCarriedForwardName;
+}
+
+DocumentLine recomputeLine(DocumentLine line, LineRule rule)
+{
+    switch (rule) {
+    case LineRule::Quotation:
+        line.sl = line.ss * line.sl_s * piecesPerCountingUnit(line.spds);
+        line.amount = line.sl * line.dj;
+        break;
+    case LineRule::Order:
+    case LineRule::Shipment:
+        if (line.ss != 0 && line.sl_s != 0) line.sl = line.ss * line.sl_s * piecesPerCountingUnit(line.spds);
+        if (rule == LineRule::Order) {
+            line.css = line.ss - line.shippedSs;
+            line.csl = line.sl - line.shippedSl;
+        }
+        line.amount = line.sl * line.dj;
+        recomputeVolume(line);
+        break;
+    case LineRule::PostedOrder:
+        recomputeFromCartons(line, line.dj);
+        break;
+    case LineRule::SupplierSheet:
+        recomputeFromCartons(line, line.dj_j);
+        break;
+    }
+    return line;
+}
+
+void addToTotals(HeaderTotals &totals, const DocumentLine &line, DocumentKind kind)
+{
+    totals.amount += line.amount;
+    totals.hjss += line.ss;
+    totals.hjsl += line.ss * line.sl_s;
+    // A quotation line stands for one carton: its volume and weights are
+    // per-carton figures summed as they are.
+    const double cartons = kind == DocumentKind::Quotation ? 1 : line.ss;
+    totals.hjtj += cartons * line.sptj;
+    totals.hjmz += cartons * line.spmz;
+    totals.hjzz += cartons * line.spzz;
+}
+
+HeaderTotals totalsOf(const std::vector<DocumentLine> &lines, DocumentKind kind)
+{
+    HeaderTotals totals;
+    for (const DocumentLine &line : lines) addToTotals(totals, line, kind);
+    return totals;
+}
+
+TotalTexts totalTexts(const HeaderTotals &totals)
+{
+    return TotalTexts{fixedText(totals.amount, 2), fixedText(totals.hjss, 0), fixedText(totals.hjsl, 0),
+                      fixedText(totals.hjmz, 2),   fixedText(totals.hjzz, 2), fixedText(totals.hjtj, 3)};
+}
+
+RecomputedDocument recomputeDocument(std::vector<DocumentLine> lines, LineRule rule)
+{
+    RecomputedDocument doc;
+    const DocumentKind kind = documentKindOf(rule);
+    for (DocumentLine &line : lines) {
+        line = recomputeLine(std::move(line), rule);
+        addToTotals(doc.totals, line, kind);
+    }
+    doc.lines = std::move(lines);
+    return doc;
+}
+
+RecomputedDocument recomputeSupplierSheet(std::vector<DocumentLine> lines, const QString &pvid)
+{
+    RecomputedDocument doc;
+    for (DocumentLine &line : lines) {
+        if (line.pvid != pvid) continue;
+        line = recomputeLine(std::move(line), LineRule::SupplierSheet);
+        addToTotals(doc.totals, line, DocumentKind::Order);
+    }
+    doc.lines = std::move(lines);
+    return doc;
+}
+
+std::optional<QString> lineActionRefusal(LineAction action, bool hasLine, const QString &targetSpmc,
+                                         bool historyEmpty)
+{
+    const bool noTarget = !hasLine || isCarriedForward(targetSpmc);
+    switch (action) {
+    case LineAction::PickSample:
+        if (noTarget) return QStringLiteral("明细表中的没有记录,请先按新增行！");
+        break;
+    case LineAction::CopyByNumber:
+        if (noTarget) return QStringLiteral("明细表中的没有记录,请先按新增！");
+        break;
+    case LineAction::TakeHistoryPrice:
+        if (noTarget || historyEmpty) return QStringLiteral("报价明细表没有记录或历史报价没有数据！");
+        break;
+    case LineAction::PickFromHistory:
+        if (noTarget) return QStringLiteral("明细表中的第一行为上期结转行,不能删除或修改");
+        break;
+    case LineAction::PriceCalculator:
+        if (noTarget) return QString();
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> codeEntryRefusal(const QString &code, bool hasLine, const QString &currentSpmc)
+{
+    if (code.trimmed().isEmpty()) return QStringLiteral("请输入公司编号或条形码！");
+    return lineActionRefusal(LineAction::PickSample, hasLine, currentSpmc);
+}
+
+} // namespace sl::documents
