@@ -2,6 +2,9 @@
 
 #include "data/session.h"
 #include "kcsp.h"
+#include "marks.h"
+#include "package.h"
+#include "ptype.h"
 #include "partners/partners.h"
 #include "partners/pickertargets.h"
 #include "shell/functions.h"
@@ -58,6 +61,10 @@ TFrkcsp *openCatalogueForSupplier(QWidget *supplierList, const QString &supplier
 void registerCatalogueFunctions()
 {
     registerFunction(QStringLiteral("M22"), Right::None, [](QWidget *m) { openCatalogue(m, callmode::Menu); });
+    // Marks, categories and packaging styles: anyone may keep them.
+    registerFunction(QStringLiteral("M15"), Right::None, [](QWidget *m) { openMarkSettings(m); });
+    registerFunction(QStringLiteral("M17"), Right::None, [](QWidget *m) { openCategoryList(m); });
+    registerFunction(QStringLiteral("M18"), Right::None, [](QWidget *m) { openPackageList(m); });
     registerSupplierCatalogueOpener(
         [](QWidget *list, const QString &id) { openCatalogueForSupplier(list, id); });
 }

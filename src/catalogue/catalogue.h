@@ -13,7 +13,8 @@ class Dataset;
 class TFrkcsp;
 
 // M22 样品资料 (anyone may browse; supplier columns and prices follow the
-// operator number), and the supplier list's "产品资料".
+// operator number), M15 唛头设置, M17 样品类别设置 and M18 配置包装形式 (anyone),
+// and the supplier list's "产品资料".
 void registerCatalogueFunctions();
 
 // The one catalogue window: opened when none is, else brought to the front.

@@ -1,6 +1,11 @@
 #include "kcsp.h"
 
 #include "catalogue.h"
+#include "frimg.h"
+#include "frinput.h"
+#include "kcspimage.h"
+#include "frexport.h"
+#include "frfind.h"
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/errors.h"
@@ -84,11 +89,12 @@ constexpr int kMarkColumn = 0;
 constexpr int kPriceColumn = 13;
 constexpr int kFactoryPriceColumn = 14;
 constexpr int kCartonColumn = 15;
+constexpr int kItemNumberColumn = 2;
 
 // The selection mark drawn as a check box.
-class MarkDelegate : public QStyledItemDelegate {
+class MarkDelegate : public GridDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridDelegate::GridDelegate;
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem bg = option;
@@ -110,9 +116,9 @@ public:
 
 // 售价 and 箱数 take typed numbers; a typed value is posted when the editor
 // closes. Text that is not a number leaves the old value.
-class TypedNumberDelegate : public QStyledItemDelegate {
+class TypedNumberDelegate : public GridDelegate {
 public:
-    TypedNumberDelegate(Dataset *ds, QObject *parent) : QStyledItemDelegate(parent), m_ds(ds) {}
+    TypedNumberDelegate(Dataset *ds, QObject *parent) : GridDelegate(parent), m_ds(ds) {}
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         auto *box = qobject_cast<QLineEdit *>(editor);
@@ -191,10 +197,12 @@ TFrkcsp::TFrkcsp(QWidget *parent) : ListWindowBase(parent)
     s.hints = {{"ToolButtonAdd", "添加新样品"}, {"ToolButtonModify", "样品祥细资料"},
                {"ToolButtonDelete", "删除选择样品"}, {"ToolButtonFind", "查找"}, {"ToolButtonExit", "退出"}};
     s.formButtons = {
-        {"ToolButtonSuperFind", "超级查找", "多功能查找", [] { showMessage(notAvailableText()); }, "find"},
-        {"ToolButtonExport", "导出", "导出Excel", [this] { exportSheet(); }, "open"}};
+        {"ToolButtonSuperFind", "超级查找", "多功能查找", [this] { Tfrfind::showFor(this); }, "find"},
+        {"ToolButtonExport", "导出", "导出Excel", [this] { exportClick(); }, "open"}};
     s.statusHint = QStringLiteral("右击显示功能菜单，双击选择样品到已打开单据。");
     s.printEnabled = false;
+    // Every change of the box searches already; leaving it keeps the row.
+    s.searchOnLeave = false;
     s.closeOnExit = {frdm->Aqkcsp, frdm->AQptype, frdm->AQpackage, frdm->AQcom};
     s.designSize = {911, 553};
     setup(s);
@@ -231,6 +239,7 @@ TFrkcsp::TFrkcsp(QWidget *parent) : ListWindowBase(parent)
     for (int i = 0; i < widths.size(); ++i) g->setColumnWidth(i, widths[i]);
     connect(header, &QHeaderView::sectionClicked, this, [this](int c) { sortBy(c); });
 
+    g->setCurrentCellColor(QColor(255, 0, 255));
     g->datasetModel()->setEditable(true);
     g->datasetModel()->setRowColor([](int row) {
         Dataset *ds = frdm->Aqkcsp;
@@ -246,6 +255,9 @@ TFrkcsp::TFrkcsp(QWidget *parent) : ListWindowBase(parent)
     g->viewport()->installEventFilter(this);
     connect(g, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
         if (i.isValid() && i.column() == kMarkColumn) toggleMark();
+        // 货号 shows the sample's large picture; any other column puts it away.
+        if (i.isValid() && i.column() == kItemNumberColumn) Tfrimg::showLarge();
+        else if (i.isValid()) Tfrimg::closeLarge();
     });
     Dataset *ds = frdm->Aqkcsp;
     connect(ds, &Dataset::currentChanged, this, [this] { setCount(QStringLiteral("查找到的记录数:")); });
@@ -296,19 +308,19 @@ void TFrkcsp::buildMenus()
     add(io, "ActionToQuotation", QStringLiteral("将选中样品导入报价单"), [this] { importMarked(callmode::Quotation); });
     add(io, "ActionToOrder", QStringLiteral("将选中样品导入订货单"), [this] { importMarked(callmode::Order); });
     add(io, "ActionToShipment", QStringLiteral("将选中样品导入出货单"), [this] { importMarked(callmode::Shipment); });
-    add(io, "ActionExportPictures", QStringLiteral("导出选中样品图片"), notYet);
-    add(io, "ActionImportPictures", QStringLiteral("批量导入图片到选中样品"), notYet)
+    add(io, "ActionExportPictures", QStringLiteral("导出选中样品图片"), [this] { exportMarkedPictures(this); });
+    add(io, "ActionImportPictures", QStringLiteral("批量导入图片到选中样品"), [this] { openPictureImport(this); })
         ->setToolTip(QStringLiteral("先选中要导入图片的样品"));
 
     QMenu *more = bar->addMenu(QStringLiteral("附加功能"));
-    add(more, "ActionMultiFind", QStringLiteral("多功能查找"), notYet);
+    add(more, "ActionMultiFind", QStringLiteral("多功能查找"), [this] { Tfrfind::showFor(this); });
     add(more, "ActionMarkAll", QStringLiteral("选择当前显示样品"), [this] { markAllListed(); });
     add(more, "ActionClearMarks", QStringLiteral("清除选择标记"), [this] { clearMarks(); });
     add(more, "ActionListMarked", QStringLiteral("显示被选中样品"), [this] { listMarked(); });
     add(more, "ActionFactoryPrice", QStringLiteral("进货价显示/隐藏"), [this] { switchFactoryPrice(); });
     add(more, "ActionDeleteMarked", QStringLiteral("删除所选样品资料"), [this] { deleteMarked(); });
     add(more, "ActionUpload", QStringLiteral("将选中样品上传到网站"), notYet);
-    add(more, "ActionPictureGrid", QStringLiteral("浏览样品图像"), notYet);
+    add(more, "ActionPictureGrid", QStringLiteral("浏览样品图像"), [this] { openPictureGrid(this); });
 
     auto *popup = new QMenu(grid());
     for (QMenu *m : {reports, io, more}) popup->addMenu(m);
@@ -375,6 +387,23 @@ void TFrkcsp::search()
     setCount(QStringLiteral("查找到记录数:"));
 }
 
+void TFrkcsp::listWhere(const QStringList &conditions, const Params &params)
+{
+    Dataset *ds = dataset();
+    // A typed price or carton count is kept, not dropped by the new listing.
+    if (ds->active() && ds->state() != Dataset::State::Browse) ds->post();
+    ds->close();
+    ds->setSql(selectLine(false));
+    ds->addSql(kSecondLine);
+    for (const QString &c : conditions) ds->addSql(c);
+    ds->addSql(QStringLiteral("order by gsbh"));
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) ds->setParam(it.key(), it.value());
+    ds->open();
+    setCount(QStringLiteral("查找到记录数:"));
+}
+
+void TFrkcsp::exportClick() { showChildWindow(this, new Tfrexport); }
+
 void TFrkcsp::setCount(const QString &prefix)
 {
     if (auto *count = statusBar()->findChild<QLabel *>(QStringLiteral("StatusCount"))) {
@@ -396,6 +425,8 @@ void TFrkcsp::listMarkedWith(const QString &order, bool forOutput)
 }
 
 void TFrkcsp::listMarked() { listMarkedWith(QStringLiteral("order by gsbh")); }
+
+void TFrkcsp::listMarkedUnordered() { listMarkedWith(QString()); }
 
 void TFrkcsp::chooserSwitched()
 {
@@ -502,8 +533,12 @@ void TFrkcsp::showEvent(QShowEvent *e)
         m_category->setCurrentIndex(-1);
         filling = false;
     }
+    const bool first = !m_shownOnce;
+    m_shownOnce = true;
     ListWindowBase::showEvent(e);
     applyRights();
+    // The clerk types the search at once; Down or Enter moves into the rows.
+    if (first) searchBox()->setFocus();
 }
 
 void TFrkcsp::closeEvent(QCloseEvent *e)
@@ -610,6 +645,7 @@ void TFrkcsp::addClick()
 
 void TFrkcsp::modifyClick()
 {
+    Tfrimg::closeLarge();
     Dataset *ds = dataset();
     if (!ds->active() || ds->isEmpty()) return;
     // The editor shows the supplier and the factory price.
@@ -646,6 +682,7 @@ void TFrkcsp::fillLine(Dataset *line, bool quotation, bool withUnits)
 
 void TFrkcsp::pickClick()
 {
+    Tfrimg::closeLarge();
     Dataset *ds = dataset();
     if (!ds->active() || ds->isEmpty()) return;
     Session &s = session();

@@ -40,6 +40,9 @@ public:
     void markAllListed();        // "选择当前显示样品"
     void clearMarks();           // "清除选择标记"
     void listMarked();           // "显示被选中样品"
+    // The marked samples in the order the database returns them: the rows
+    // the picture import pairs with files and the picture export copies.
+    void listMarkedUnordered();
     void deleteMarked();         // "删除所选样品资料"
     void switchFactoryPrice();   // "进货价显示/隐藏"
     // "将选中样品导入报价单/订货单/出货单": mode 3, 10 or 1.
@@ -50,7 +53,13 @@ public:
     // "导出为TXT文件": the listed rows, visible columns, to `path` (asked
     // when empty). Returns whether the file was written.
     bool exportTxt(QString path = QString());
-    void exportSheet();          // "导出"
+    // "导出": the workbook of the marked samples; the catalogue waits
+    // disabled until its window closes.
+    void exportClick();
+    // Lists the samples of the base listing (what this operator may see)
+    // that meet the condition lines ("and (sphh like :p2)") with their
+    // bound parameters, in company-code order.
+    void listWhere(const QStringList &conditions, const Params &params);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -74,6 +83,7 @@ private:
     QLabel *m_markHint = nullptr;
     QHash<QString, QAction *> m_menuActions;
     bool m_busy = false;
+    bool m_shownOnce = false;
 };
 
 } // namespace sl

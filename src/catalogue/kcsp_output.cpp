@@ -1,6 +1,7 @@
 // The catalogue's printing and exports: the quick prints over the marked
-// samples, the designer, the TXT file and the workbook. What the operator may
-// not see in the grid stays out of all of them.
+// samples, the designer and the TXT file (the workbook of the marked samples
+// is frexport's). What the operator may not see in the grid stays out of all
+// of them.
 #include "kcsp.h"
 
 #include "data/dataset.h"
@@ -90,23 +91,6 @@ bool TFrkcsp::exportTxt(QString path)
     }
     showMessage(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path));
     return true;
-}
-
-void TFrkcsp::exportSheet()
-{
-    // The marked samples with the columns the grid shows.
-    QVector<rpt::Caption> captions;
-    QStringList fields;
-    const auto &cols = grid()->datasetModel()->columns();
-    for (int c = 1; c < cols.size(); ++c) {
-        if (grid()->isColumnHidden(c)) continue;
-        fields << cols[c].field;
-        captions.append({cols[c].field, cols[c].title});
-    }
-    QString select = QStringLiteral("select top 5000 ") + fields.join(QLatin1Char(','));
-    select.replace(QStringLiteral(",id,"), QStringLiteral(",b.id,")).replace(QStringLiteral(",name,"), QStringLiteral(",b.name,"));
-    const QString query = select + QStringLiteral(" from product a,provider b where a.pvintno=b.intno and szbj=true order by gsbh");
-    rpt::exportToWorkbook(query, QString(), captions, this);
 }
 
 } // namespace sl

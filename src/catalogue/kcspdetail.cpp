@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -143,9 +144,16 @@ Tfrkcspdetail::Tfrkcspdetail(QWidget *parent)
     connect(m_ratio, &QComboBox::textActivated, this, [this] { updateSalesPrice(); });
     connect(m_ratio->lineEdit(), &QLineEdit::textEdited, this, [this] { updateSalesPrice(); });
     setPickTarget<SupplierPickTarget>(callmode::SampleEditor, this);
+    setPickTarget<CategoryPickTarget>(callmode::CategoryPick, this);
+    setPickTarget<PackagePickTarget>(callmode::PackagePick, this);
 }
 
-Tfrkcspdetail::~Tfrkcspdetail() { clearPickTarget<SupplierPickTarget>(callmode::SampleEditor, this); }
+Tfrkcspdetail::~Tfrkcspdetail()
+{
+    clearPickTarget<SupplierPickTarget>(callmode::SampleEditor, this);
+    clearPickTarget<CategoryPickTarget>(callmode::CategoryPick, this);
+    clearPickTarget<PackagePickTarget>(callmode::PackagePick, this);
+}
 
 void Tfrkcspdetail::setViewOnly()
 {
@@ -291,6 +299,7 @@ QWidget *Tfrkcspdetail::buildSampleGroup()
     m_category1 = findChild<QComboBox *>(QStringLiteral("CBsplb1"));
     lineEdit("Edit14")->setMaxLength(2);
     lineEdit("Edit14")->setToolTip(QStringLiteral("双击进入类别表选取子类别号."));
+    for (QComboBox *c : {m_package, m_package1}) c->setToolTip(QStringLiteral("双击进入包装形式表选取."));
 
     // Outside the Enter order: volume, cubic feet, ratio, operator, loads.
     m_volume = new QLineEdit(group);
@@ -624,6 +633,43 @@ void Tfrkcspdetail::takeSupplierCode(const QString &id)
 void Tfrkcspdetail::boxDoubleClicked(QWidget *b)
 {
     if (b == lineEdit("Edit25")) pickSupplier();
+    else if (b == lineEdit("Edit14")) pickCategory();
+    else if (b == m_package || b == m_package1) pickPackage();
+}
+
+void Tfrkcspdetail::pickCategory()
+{
+    if (!isEnabled()) return;
+    if (!modifying()) {
+        showMessage(TFrptype::notPickingText());
+        return;
+    }
+    const QScopedValueRollback<bool> opening(m_openingPicker, true);
+    TFrptype *list = openCategoryPicker(this);
+    connect(list, &QObject::destroyed, this, [this] { fillDropDowns(); });
+}
+
+void Tfrkcspdetail::takeCategory(const QString &id, const QString &name, const QString &name1)
+{
+    lineEdit("Edit14")->setText(id);
+    m_category->setEditText(name);
+    m_category1->setEditText(name1);
+}
+
+void Tfrkcspdetail::pickPackage()
+{
+    // A double-click in a drop-down reaches both its text box and the
+    // drop-down; the first opens the list and disables this window.
+    if (!modifying() || !isEnabled()) return;
+    const QScopedValueRollback<bool> opening(m_openingPicker, true);
+    TFrpackage *list = openPackagePicker(this);
+    connect(list, &QObject::destroyed, this, [this] { fillDropDowns(); });
+}
+
+void Tfrkcspdetail::takePackage(const QString &name, const QString &name1)
+{
+    m_package->setEditText(name);
+    m_package1->setEditText(name1);
 }
 
 void Tfrkcspdetail::lookUp(QWidget *b)
@@ -720,6 +766,7 @@ bool Tfrkcspdetail::dateLeft(QLineEdit *e)
 void Tfrkcspdetail::boxLeft(QWidget *b)
 {
     setBase(b, boxReadOnly(b) ? b->palette().color(QPalette::Base) : QColor(Qt::white));
+    if (m_openingPicker) return;
     if (!modifying() && b != lineEdit("Edit25")) return;
     if (b == lineEdit("Edit25")) {
         if (modifying()) supplierCodeExit();

@@ -9,7 +9,9 @@
 // "添加", Button1 "新增", Button2 "图片另存", Button5 "选择图片", Button6
 // "取消", BitBtn1..BitBtn4 navigation, Image1 the picture, EditPicWidth,
 // EditPicHeight, EditPicQuality the stored picture's size and quality.
+#include "catalogue/package.h"
 #include "catalogue/picturestore.h"
+#include "catalogue/ptype.h"
 #include "data/numbering.h"
 #include "partners/pickertargets.h"
 #include "shell/editorwindowbase.h"
@@ -36,7 +38,10 @@ void registerSampleEditor();
 class Tfrkcspdetail;
 Tfrkcspdetail *openSampleEditorWindow(QWidget *list);
 
-class Tfrkcspdetail : public EditorWindowBase, public SupplierPickTarget {
+class Tfrkcspdetail : public EditorWindowBase,
+                      public SupplierPickTarget,
+                      public CategoryPickTarget,
+                      public PackagePickTarget {
     Q_OBJECT
 public:
     explicit Tfrkcspdetail(QWidget *parent = nullptr);
@@ -54,6 +59,15 @@ public:
     void pickSupplier();
     // The supplier list's pick.
     void takeSupplierCode(const QString &id) override;
+    // Double-click on 类别编号: the category list as a picker while "修改" is
+    // ticked, else "样品不处于录入状态,不能选取类别!". The drop-downs are
+    // filled again when the list closes (categories may have been added).
+    void pickCategory();
+    void takeCategory(const QString &id, const QString &name, const QString &name1) override;
+    // Double-click on 包装方式 or 英文包装 (enabled while "修改" is ticked):
+    // the packaging styles as a picker.
+    void pickPackage();
+    void takePackage(const QString &name, const QString &name1) override;
     // Opened from the picture grid: "保存", "添加", "新增" and "图片另存"
     // are disabled.
     void setViewOnly();
@@ -110,6 +124,9 @@ private:
     void showPicture();
     void savePictureAs();
     void zoom(int how); // 0 in, 1 out, 2 actual size, 3 restore
+    // Double-click on the picture: the large picture window, sized from the
+    // picture's frame.
+    void enlargePicture();
     void fitPicture();
     QImage m_image;
     QList<QWidget *> m_zoomHidden;
@@ -136,6 +153,9 @@ private:
     QPushButton *m_append = nullptr, *m_savePicture = nullptr, *m_choosePicture = nullptr, *m_cancel = nullptr;
     QPushButton *m_supplierPick = nullptr;
     bool m_loading = false;
+    // A category or packaging picker is being opened: the box it was opened
+    // from loses the focus, but is not being left.
+    bool m_openingPicker = false;
 };
 
 } // namespace sl

@@ -13,6 +13,8 @@ Tfrkcspdetail *openSampleEditorWindow(QWidget *list)
     auto *e = new Tfrkcspdetail;
     if (list) {
         e->setProperty("opener", QVariant::fromValue<QWidget *>(list));
+        // An opener that goes first is not enabled again by a closing editor.
+        QObject::connect(list, &QObject::destroyed, e, [e] { e->setProperty("opener", QVariant()); });
         list->setEnabled(false);
     }
     e->show();

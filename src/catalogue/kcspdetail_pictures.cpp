@@ -2,11 +2,13 @@
 // choosing a new one, zooming, and saving the shown picture elsewhere.
 #include "kcspdetail.h"
 
+#include "catalogue/frimg.h"
 #include "data/session.h"
 #include "shell/keyfilters.h"
 #include "shell/messageservice.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +17,27 @@
 #include <QVBoxLayout>
 
 namespace sl {
+
+namespace {
+
+// Runs `run` on a double-click on the watched widget.
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QObject *parent, std::function<void()> run) : QObject(parent), m_run(std::move(run)) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            m_run();
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> m_run;
+};
+
+} // namespace
 
 QWidget *Tfrkcspdetail::buildPicturePanel()
 {
@@ -71,6 +94,7 @@ QWidget *Tfrkcspdetail::buildPicturePanel()
     m_picture->setFixedSize(catalogue::kEditorPictureBox);
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setFrameShape(QFrame::StyledPanel);
+    m_picture->installEventFilter(new DoubleClickFilter(m_picture, [this] { enlargePicture(); }));
     v->addWidget(m_picture, 0, Qt::AlignHCenter);
 
     auto *buttons = new QHBoxLayout;
@@ -116,6 +140,20 @@ void Tfrkcspdetail::showPicture()
     }
     m_picture->setVisible(!m_image.isNull());
     fitPicture();
+}
+
+// The large window shows the catalogue's current sample: the sample shown
+// here once it is saved (a new one is not yet the current row).
+void Tfrkcspdetail::enlargePicture()
+{
+    if (Tfrimg::instance()) {
+        Tfrimg::showLarge();
+        return;
+    }
+    if (session().editflag != QLatin1String("F") || m_image.isNull()) return;
+    const QPixmap shown = m_picture->pixmap();
+    const QSize frame = shown.isNull() ? m_picture->size() : shown.size();
+    Tfrimg::showLarge(catalogue::fitInto(frame, catalogue::kLargePictureBox));
 }
 
 void Tfrkcspdetail::choosePicture()

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cmath>
@@ -42,12 +44,19 @@ bool makeFolderOf(const QString &file, QString *why)
     return false;
 }
 
-// Copies source to target through target + ".part", renamed over target once
+// A temporary name beside target that nobody else uses: the picture grid's
+// workers and the windows may fetch the same picture at the same time.
+QString partName(const QString &target)
+{
+    return target + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate64(), 36)
+           + QStringLiteral(".part");
+}
+
+// Copies source to target through a temporary name, renamed over target once
 // complete and on disk: a picture is never half there.
 bool copyThroughTemporary(const QString &source, const QString &target)
 {
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
+    const QString part = partName(target);
     if (!QFile::copy(source, part)) {
         QFile::remove(part);
         return false;
@@ -260,6 +269,119 @@ PictureResult savePictureCopy(const QString &shownFile, const QString &target)
     if (!copyThroughTemporary(shownFile, target))
         return failed(QStringLiteral("图片另存失败，无法写入 %1").arg(native(target)));
     return {};
+}
+
+namespace {
+
+// Puts a copy of source at target through a temporary name in the target's
+// folder. An old file at target is replaced, unless it is read-only (the
+// owner's write bit): the user protected it. The copy is made writable, so
+// a picture taken from a read-only card can be replaced later.
+bool copyReplacing(const QString &source, const QString &target, QString *why)
+{
+    const QFileInfo old(target);
+    if (old.exists() && !old.isFile()) {
+        *why = QStringLiteral("%1 不是文件").arg(native(target));
+        return false;
+    }
+    if (old.isFile() && !(old.permissions() & QFileDevice::WriteOwner)) {
+        *why = QStringLiteral("图片文件 %1 为只读").arg(native(target));
+        return false;
+    }
+    const QString part = partName(target);
+    if (!QFile::copy(source, part)) {
+        QFile::remove(part);
+        *why = QStringLiteral("无法把 %1 复制到 %2").arg(native(source), native(target));
+        return false;
+    }
+    QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!replaceFile(part, target)) {
+        *why = QStringLiteral("无法写入 %1").arg(native(target));
+        return false;
+    }
+    return true;
+}
+
+// Why a stored code or category cannot name a picture (empty when it can).
+QString nameRefusal(const SamplePictureName &s)
+{
+    if (const QString r = pathRefusal(PathField::CompanyCode, s.code); !r.isEmpty()) return r;
+    if (const QString r = pathRefusal(PathField::CategoryNumber, s.category); !r.isEmpty()) return r;
+    if (s.code.trimmed().isEmpty()) return QStringLiteral("公司编号为空。");
+    return {};
+}
+
+} // namespace
+
+PictureBatch importPictures(const QString &localFolder, const QStringList &files,
+                            const QList<SamplePictureName> &samples)
+{
+    PictureBatch batch;
+    const qsizetype pairs = qMin(files.size(), samples.size());
+    for (qsizetype i = 0; i < pairs; ++i) {
+        const SamplePictureName &s = samples[i];
+        if (const QString refusal = nameRefusal(s); !refusal.isEmpty()) {
+            batch.problems << QStringLiteral("样品“%1”没有导入图片 %2：%3")
+                                  .arg(s.code.trimmed(), native(files[i]), refusal);
+            continue;
+        }
+        const QString target = picturePath(localFolder, s.code, s.category);
+        QString why;
+        if (target.isEmpty()) why = QStringLiteral("没有本机图片位置。");
+        if (why.isEmpty() && makeFolderOf(target, &why) && copyReplacing(files[i], target, &why)) {
+            ++batch.done;
+            continue;
+        }
+        batch.problems << kStoreFailed + QLatin1Char('\n') + why;
+    }
+    return batch;
+}
+
+QString importFileRefusal(const QString &file)
+{
+    const QString tail = file.right(3).toUpper();
+    if (tail == QLatin1String("JPG") || tail == QLatin1String("BMP") || file.right(5).toUpper() == QLatin1String(".JPEG"))
+        return {};
+    return tail + QStringLiteral("不是JPG或BMP图片");
+}
+
+PictureBatch exportPictures(const QString &localFolder, const QList<SamplePictureName> &samples,
+                            const QString &targetFolder)
+{
+    PictureBatch batch;
+    const QString folder = targetFolder.endsWith(QLatin1Char('/')) ? targetFolder : targetFolder + QLatin1Char('/');
+    for (const SamplePictureName &s : samples) {
+        if (s.code.trimmed().isEmpty()) continue; // no code, no picture
+        if (const QString refusal = nameRefusal(s); !refusal.isEmpty()) {
+            batch.problems << QStringLiteral("样品“%1”的图片没有导出：%2").arg(s.code.trimmed(), refusal);
+            continue;
+        }
+        const QString source = picturePath(localFolder, s.code, s.category);
+        if (source.isEmpty() || !QFileInfo(source).isFile()) continue;
+        const QString target = folder + s.code.trimmed() + QStringLiteral(".jpg");
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath()) {
+            ++batch.done;
+            continue;
+        }
+        QString why;
+        if (copyReplacing(source, target, &why))
+            ++batch.done;
+        else
+            batch.problems << QStringLiteral("图片导出错误！") + QLatin1Char('\n') + why;
+    }
+    return batch;
+}
+
+QImage readPictureAt(const QString &file, const QSize &size)
+{
+    if (file.isEmpty() || size.width() < 1 || size.height() < 1) return {};
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    if (reader.size().isValid()) reader.setScaledSize(size);
+    QImage image = reader.read();
+    if (image.isNull()) return {};
+    if (image.size() != size) image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 QSize fitInto(const QSize &picture, const QSize &box)

@@ -1,9 +1,12 @@
 #pragma once
 // Where a sample's picture file lives (local and host picture folder), and
-// how it is fetched, stored at a chosen size, renamed and copied; the sizes
-// of the picture panels.
+// how it is fetched, stored at a chosen size, renamed and copied, imported
+// and exported for many samples at once, and read at a panel's size; the
+// sizes of the picture panels.
+#include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace sl::catalogue {
 
@@ -88,6 +91,54 @@ PictureResult pictureOnSave(const PictureFolders &folders, const PictureSave &sa
 // temporary name), replacing it. The save dialog's default suffix is "jpg".
 PictureResult savePictureCopy(const QString &shownFile, const QString &target);
 
+// --- many samples at once: the batch import and the export ---
+
+// A sample as its picture file knows it: the stored company code and
+// category number.
+struct SamplePictureName {
+    QString code;
+    QString category;
+};
+
+// What a walk over many pictures did: how many files were written, and one
+// message for each sample that was skipped or failed (the walk goes on).
+struct PictureBatch {
+    int done = 0;
+    QStringList problems;
+};
+
+// "导入图片": the n-th file goes to the n-th sample; files or samples left
+// over are ignored. Each file is copied unchanged (a BMP keeps its content
+// under the ".jpg" name) to localFolder + the sample's picture name, the
+// category folder made when missing, through a temporary name renamed over
+// an old picture. A read-only old picture is kept and reported. A sample
+// whose code or category is refused as a path (or whose code is empty) is
+// skipped with a message; its file is not given to the next sample, so the
+// pairs stay as the user saw them.
+PictureBatch importPictures(const QString &localFolder, const QStringList &files,
+                            const QList<SamplePictureName> &samples);
+
+// Clicking a file of the import list: empty when it may be shown (its name
+// ends in jpg, jpeg or bmp, any case), else the name's last three
+// characters, upper-cased, + "不是JPG或BMP图片".
+QString importFileRefusal(const QString &file);
+
+// "导出选中样品图片": each sample's picture in localFolder is copied to
+// targetFolder as trimmed code + ".jpg" (no category folder), replacing an
+// older copy (a read-only one is kept and reported). Samples without a
+// picture are passed over; a failed copy gives "图片导出错误！" and the walk
+// goes on; a sample whose code or category is refused as a path is skipped
+// with a message.
+PictureBatch exportPictures(const QString &localFolder, const QList<SamplePictureName> &samples,
+                            const QString &targetFolder);
+
+// A picture file decoded straight at size, stretched (the aspect ratio is not
+// kept): a JPEG is decoded at a reduced scale first, so a large photo costs
+// little. The content decides the format, so a BMP stored under ".jpg" shows
+// too. A null image when the file cannot be read. Safe to call off the UI
+// thread.
+QImage readPictureAt(const QString &file, const QSize &size);
+
 // Largest width or height of a stored picture, in pixels.
 constexpr int kMaxPictureSide = 10000;
 
@@ -95,6 +146,7 @@ constexpr int kMaxPictureSide = 10000;
 constexpr QSize kEditorPictureBox{354, 265};
 constexpr QSize kLargePictureBox{800, 600};  // the large picture window
 constexpr QSize kImportPreviewBox{180, 150}; // the batch import preview
+constexpr QSize kGridPictureBox{201, 164};   // a panel of the picture grid
 
 // The picture of size picture shown whole in box, keeping its aspect ratio:
 // as high as the box when it is narrower than the box, else as wide

@@ -7,10 +7,11 @@ namespace sl::catalogue {
 bool companyCodeTaken(Database &db, const QString &code, const QString &excludeIntno)
 {
     const QString wanted = code.trimmed();
-    // The like finds the candidates (also those stored with blanks around
-    // them); the comparison decides.
-    const ResultSet rs = db.query(QStringLiteral("SELECT intno, gsbh from product WHERE (gsbh like :p1)"),
-                                  {{"p1", QStringLiteral("%") + wanted + QStringLiteral("%")}});
+    // The index on the trimmed upper-case code finds the candidates (also
+    // those stored with blanks around them or in other case); the
+    // comparison decides.
+    const ResultSet rs = db.query(QStringLiteral("SELECT intno, gsbh from product WHERE upper(trim(gsbh))=upper(:p1)"),
+                                  {{"p1", wanted}});
     for (const QVector<QVariant> &row : rs.rows) {
         if (!excludeIntno.isEmpty() && row.value(0).toString().trimmed() == excludeIntno.trimmed()) continue;
         if (row.value(1).toString().trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return true;

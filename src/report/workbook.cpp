@@ -97,6 +97,12 @@ double columnWidthFor(const QString &text)
 bool writeTableWorkbook(const QString &path, const QStringList &headings, const DataSource &data,
                         const Progress &progress, QString *error)
 {
+    return writeTableWorkbook(path, headings, data, TableLayout{}, progress, error);
+}
+
+bool writeTableWorkbook(const QString &path, const QStringList &headings, const DataSource &data,
+                        const TableLayout &layout, const Progress &progress, QString *error)
+{
     TempTarget target(path);
     const QByteArray temp = target.tempName();
     lxw_workbook *wb = workbook_new(temp.constData());
@@ -109,6 +115,18 @@ bool writeTableWorkbook(const QString &path, const QStringList &headings, const 
     format_set_num_format(dateFormat, utf8(excelDateFormat()).constData());
     lxw_format *dateTimeFormat = workbook_add_format(wb);
     format_set_num_format(dateTimeFormat, utf8(excelDateFormat() + " hh:mm:ss").constData());
+    lxw_format *cellFormat = nullptr, *headingFormat = nullptr;
+    if (layout.borders) {
+        cellFormat = workbook_add_format(wb);
+        format_set_border(cellFormat, LXW_BORDER_THIN);
+        headingFormat = workbook_add_format(wb);
+        format_set_border(headingFormat, LXW_BORDER_THIN);
+        format_set_align(headingFormat, LXW_ALIGN_VERTICAL_CENTER);
+        format_set_border(dateFormat, LXW_BORDER_THIN);
+        format_set_border(dateTimeFormat, LXW_BORDER_THIN);
+    }
+    const auto fixedWidth = [&](int c) { return c < layout.widths.size() ? layout.widths[c] : 0.0; };
+    const auto asText = [&](int c) { return c < layout.textColumns.size() && layout.textColumns[c]; };
 
     const int cols = headings.size();
     const int rows = data.rowCount();
@@ -117,9 +135,10 @@ bool writeTableWorkbook(const QString &path, const QStringList &headings, const 
     bool ok = true;
     for (int c = 0; c < cols && ok; ++c) {
         kinds[c] = c < data.fieldCount() ? data.fieldKind(c) : FieldKind::Text;
-        ok = worksheet_write_string(ws, 0, c, utf8(headings[c]).constData(), nullptr) == LXW_NO_ERROR;
+        ok = worksheet_write_string(ws, 0, c, utf8(headings[c]).constData(), headingFormat) == LXW_NO_ERROR;
         widths[c] = columnWidthFor(headings[c]);
     }
+    if (ok && layout.headingHeight > 0) ok = worksheet_set_row(ws, 0, layout.headingHeight, nullptr) == LXW_NO_ERROR;
     for (int r = 0; r < rows && ok; ++r) {
         if (progress && r % 250 == 0 && !progress(r, rows)) {
             ok = false;
@@ -128,13 +147,18 @@ bool writeTableWorkbook(const QString &path, const QStringList &headings, const 
         }
         for (int c = 0; c < cols && ok; ++c) {
             const QVariant v = data.value(r, c);
-            if (!v.isValid() || v.isNull()) continue;
+            if (!v.isValid() || v.isNull()) {
+                if (cellFormat) ok = worksheet_write_blank(ws, r + 1, c, cellFormat) == LXW_NO_ERROR;
+                continue;
+            }
             lxw_error rc = LXW_NO_ERROR;
             QString shown;
-            switch (kindOf(v)) {
+            FieldKind kind = kindOf(v);
+            if (kind == FieldKind::Number && asText(c)) kind = FieldKind::Text;
+            switch (kind) {
             case FieldKind::Number: {
                 const double d = v.toDouble();
-                rc = worksheet_write_number(ws, r + 1, c, d, nullptr);
+                rc = worksheet_write_number(ws, r + 1, c, d, cellFormat);
                 shown = plainText(v);
                 break;
             }
@@ -146,14 +170,19 @@ bool writeTableWorkbook(const QString &path, const QStringList &headings, const 
                 break;
             }
             case FieldKind::Boolean:
-                rc = worksheet_write_boolean(ws, r + 1, c, v.toBool(), nullptr);
+                rc = worksheet_write_boolean(ws, r + 1, c, v.toBool(), cellFormat);
                 shown = v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
                 break;
             case FieldKind::Binary:
+                if (cellFormat) rc = worksheet_write_blank(ws, r + 1, c, cellFormat);
                 break;
             case FieldKind::Text:
-                shown = v.toString();
-                if (!shown.isEmpty()) rc = worksheet_write_string(ws, r + 1, c, utf8(shown).constData(), nullptr);
+                // Codes and phone numbers stay text ("000123" keeps its zeros).
+                shown = kindOf(v) == FieldKind::Text ? v.toString() : plainText(v);
+                if (!shown.isEmpty())
+                    rc = worksheet_write_string(ws, r + 1, c, utf8(shown).constData(), cellFormat);
+                else if (cellFormat)
+                    rc = worksheet_write_blank(ws, r + 1, c, cellFormat);
                 break;
             }
             if (rc != LXW_NO_ERROR) {
@@ -164,9 +193,9 @@ bool writeTableWorkbook(const QString &path, const QStringList &headings, const 
         }
     }
     for (int c = 0; c < cols && ok; ++c)
-        worksheet_set_column(ws, c, c, qBound(6.0, widths[c] + 2, 60.0), nullptr);
+        worksheet_set_column(ws, c, c, fixedWidth(c) > 0 ? fixedWidth(c) : qBound(6.0, widths[c] + 2, 60.0), nullptr);
     // The heading stays in view while scrolling and offers a filter per column.
-    if (ok && cols > 0) {
+    if (ok && cols > 0 && layout.freezeAndFilter) {
         worksheet_freeze_panes(ws, 1, 0);
         ok = worksheet_autofilter(ws, 0, 0, lxw_row_t(rows), lxw_col_t(cols - 1)) == LXW_NO_ERROR;
         if (!ok && error) *error = QStringLiteral("不能设置筛选");

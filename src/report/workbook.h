@@ -7,6 +7,7 @@
 #include "document.h"
 
 #include <QStringList>
+#include <QVector>
 #include <functional>
 
 namespace rpt {
@@ -20,6 +21,17 @@ using Progress = std::function<bool(int done, int total)>;
 // carries an auto-filter; no cell is merged.
 bool writeTableWorkbook(const QString &path, const QStringList &headings, const DataSource &data,
                         const Progress &progress = {}, QString *error = nullptr);
+
+// How a table sheet looks when a window asks for a fixed layout.
+struct TableLayout {
+    bool borders = false;        // thin borders round every cell, empty ones too
+    double headingHeight = 0;    // heading row height in points; 0: as Excel does
+    QVector<double> widths;      // per column; 0 or missing: as wide as the content
+    QVector<bool> textColumns;   // per column: numbers written as text (codes, phones)
+    bool freezeAndFilter = true; // the heading frozen, with an auto-filter
+};
+bool writeTableWorkbook(const QString &path, const QStringList &headings, const DataSource &data,
+                        const TableLayout &layout, const Progress &progress = {}, QString *error = nullptr);
 
 // A laid-out report: every text into the cell under its position (merged
 // across the cells it covers), with its font, alignment, frame and fill;

@@ -31,35 +31,37 @@ namespace sl {
 
 // --- DatasetGrid ---
 
-namespace {
 // Cells whose text does not fit end in "…" (the grid's elide mode); this
 // shows their whole text as the tooltip. Over a cell that shows all of its
 // text the grid's own hint appears.
-class ElidingDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    bool helpEvent(QHelpEvent *e, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override
-    {
-        if (e->type() != QEvent::ToolTip || !index.isValid()) return QStyledItemDelegate::helpEvent(e, view, option, index);
-        const QString full = index.data(Qt::ToolTipRole).toString();
-        if (full.isEmpty() || fits(view, option, index)) return false;
-        QToolTip::showText(e->globalPos(), full, view->viewport(), option.rect);
-        return true;
-    }
+bool GridDelegate::helpEvent(QHelpEvent *e, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                             const QModelIndex &index)
+{
+    if (e->type() != QEvent::ToolTip || !index.isValid()) return QStyledItemDelegate::helpEvent(e, view, option, index);
+    const QString full = index.data(Qt::ToolTipRole).toString();
+    if (full.isEmpty() || fits(view, option, index)) return false;
+    QToolTip::showText(e->globalPos(), full, view->viewport(), option.rect);
+    return true;
+}
 
-private:
-    bool fits(QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) const
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QStyle *style = view->style();
-        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, view);
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-        return opt.fontMetrics.horizontalAdvance(opt.text) <= textRect.width() - 2 * margin;
-    }
-};
-} // namespace
+void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto *grid = qobject_cast<const DatasetGrid *>(option->widget);
+    if (!grid || !grid->currentCellColor().isValid() || index != grid->currentIndex()) return;
+    option->backgroundBrush = grid->currentCellColor();
+    option->state &= ~QStyle::State_Selected;
+}
+
+bool GridDelegate::fits(QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QStyle *style = view->style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, view);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return opt.fontMetrics.horizontalAdvance(opt.text) <= textRect.width() - 2 * margin;
+}
 
 DatasetGrid::DatasetGrid(Dataset *ds, const QString &table, const QVector<GridColumn> &columns, QWidget *parent)
     : QTableView(parent), m_ds(ds), m_table(table), m_model(new DatasetModel(ds, this))
@@ -74,7 +76,7 @@ DatasetGrid::DatasetGrid(Dataset *ds, const QString &table, const QVector<GridCo
     setAlternatingRowColors(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
-    setItemDelegate(new ElidingDelegate(this));
+    setItemDelegate(new GridDelegate(this));
     verticalHeader()->hide();
     const int rowHeight = fontMetrics().height() + 6;
     verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -395,13 +397,20 @@ bool ListWindowBase::eventFilter(QObject *o, QEvent *e)
             const int key = static_cast<QKeyEvent *>(e)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 search();
+                m_grid->setFocus();
+                return true;
+            }
+            // Down leaves the box for the rows it found.
+            if (key == Qt::Key_Down) {
+                m_grid->setFocus();
                 return true;
             }
         } else if (e->type() == QEvent::FocusIn) {
             if (searchBoxTakesChinese()) switchInputMethod(session().imename);
         } else if (e->type() == QEvent::FocusOut) {
             const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-            if (!m_closing && isVisible() && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+            if (m_setup.searchOnLeave && !m_closing && isVisible() && r != Qt::ActiveWindowFocusReason &&
+                r != Qt::PopupFocusReason)
                 search();
         }
     } else if (o == m_toolBar && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest ||

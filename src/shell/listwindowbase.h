@@ -20,6 +20,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 
@@ -33,6 +34,23 @@ class QToolButton;
 namespace sl {
 
 class Dataset;
+
+// The grid's cell painter: cells whose text does not fit end in "…" and
+// show their whole text as tooltip; the current cell is drawn on the grid's
+// current-cell colour when it has one. Column delegates of a DatasetGrid
+// derive from it.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool helpEvent(QHelpEvent *e, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    bool fits(QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+};
 
 // A read-only grid over a dataset. The grid's current row and the dataset's
 // current row follow each other. Text too long for its cell ends in "…" and
@@ -48,6 +66,10 @@ public:
     DatasetModel *datasetModel() const { return m_model; }
     // Field of the grid's selected column ("" when none).
     QString currentField() const;
+    // The background of the current cell (none: the row is drawn selected
+    // as a whole).
+    void setCurrentCellColor(const QColor &c) { m_currentCellColor = c; viewport()->update(); }
+    QColor currentCellColor() const { return m_currentCellColor; }
     // Width a column is given: its designed width, widened so that the
     // title is never cut; columns without a width fit their title and the
     // column's text width.
@@ -67,6 +89,7 @@ private:
     QString m_table;
     DatasetModel *m_model;
     bool m_syncing = false;
+    QColor m_currentCellColor;
 };
 
 // A toolbar button of a list.
@@ -103,6 +126,9 @@ struct ListSetup {
     QString statusHint;
     bool showCount = true;         // second status panel "记录数:"
     bool searchOnShow = true;
+    // Leaving the search box runs the search (lists that search on every
+    // change of the box need not).
+    bool searchOnLeave = true;
     bool resetCallmodeOnClose = true;
     QList<Dataset *> closeOnExit;  // datasets closed when the list closes
     QSize designSize{795, 553};

@@ -56,8 +56,12 @@ void centreOn(QWidget *w, const QWidget *over)
 
 void centreOnScreen(QWidget *w)
 {
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
+    QScreen *s = QGuiApplication::primaryScreen();
+    if (!s) return;
+    // A window taller or wider than the screen keeps its title bar on it.
+    const QRect area = s->availableGeometry();
+    const QPoint centred = area.center() - QPoint(w->width() / 2, w->height() / 2);
+    w->move(qMax(area.left(), centred.x()), qMax(area.top(), centred.y()));
 }
 
 } // namespace sl

@@ -8,6 +8,7 @@
 #include "partners/partnerfixture.h"
 
 #include "catalogue/catalogue.h"
+#include "catalogue/frexport.h"
 #include "catalogue/kcsp.h"
 #include "data/formats.h"
 #include "partners/partners.h"
@@ -16,6 +17,7 @@
 #include "shell/functions.h"
 #include "shell/pickdate.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -289,6 +291,30 @@ private slots:
         w->grid()->setCurrentIndex(w->grid()->model()->index(w->dataset()->recNo(), 1));
         f->flush();
         QCOMPARE(f->count("select count(*) from product where intno='0000000003' and " + stored), 1);
+    }
+
+    // The clerk types at once; Down or Enter go into the rows found, and
+    // leaving the box keeps the row the clerk is on.
+    void keyboardFromSearchBoxIntoRows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Down") << int(Qt::Key_Down);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+    void keyboardFromSearchBoxIntoRows()
+    {
+        QFETCH(int, key);
+        fill();
+        TFrkcsp *w = open();
+        QVERIFY(PartnerFixture::activate(w));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->searchBox()));
+        QTest::keyClicks(w->searchBox(), "12");
+        QCOMPARE(codes(w), QStringList({"SL0001", "SL0003"}));
+        w->dataset()->last();
+        QTest::keyClick(w->searchBox(), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->grid()));
+        QCOMPARE(codes(w), QStringList({"SL0001", "SL0003"}));
+        if (key == Qt::Key_Down) QCOMPARE(w->dataset()->asString("gsbh"), QStringLiteral("SL0003"));
     }
 
     // Each wheel notch moves one row: towards the user down, else up.
@@ -565,8 +591,14 @@ private slots:
         TFrkcsp *w = open(opno);
         QTemporaryDir dir;
         const QString path = dir.filePath("out.xlsx");
-        f->msgs.answerFile(path);
         w->action("ToolButtonExport")->trigger();
+        auto *sheet = PartnerFixture::window<Tfrexport>();
+        QVERIFY(sheet);
+        sheet->selectAllBox()->setChecked(true);
+        f->msgs.answerFile(path);
+        setWorkbookOpener([](const QString &) { return true; });
+        sheet->exportWorkbook();
+        setWorkbookOpener(nullptr);
         QString error;
         const QJsonObject book = rpt::test::readWorkbook(path, &error);
         QVERIFY2(!book.isEmpty(), qPrintable(error + f->msgs.texts().join('|')));
@@ -575,9 +607,12 @@ private slots:
         QStringList heading;
         for (const auto &c : rows[0].toArray()) heading << c.toArray()[0].toString();
         QCOMPARE(heading.first(), QStringLiteral("公司编号"));
-        QCOMPARE(heading.contains("厂家名"), supplier);
+        QCOMPARE(heading.contains("厂名"), supplier);
         QCOMPARE(heading.contains("厂价"), factoryPrice);
-        QCOMPARE(rows[1].toArray()[0].toArray()[0].toString(), QStringLiteral("SL0001"));
+        QStringList exported;
+        for (int r = 1; r < rows.size(); ++r) exported << rows[r].toArray()[0].toArray()[0].toString();
+        exported.sort();
+        QCOMPARE(exported, QStringList({"SL0001", "SL0003"}));
     }
 
     // Each quick print previews its factory template over the marked

@@ -95,6 +95,28 @@ QStringList filesUnder(const QString &folder)
     return names;
 }
 
+// "name=content" of every file under folder, sorted: one comparison shows
+// which files are where, with what, and that no half copy is left.
+QStringList contentsUnder(const QString &folder)
+{
+    QStringList out;
+    for (const QString &n : filesUnder(folder)) out << n + '=' + QString::fromUtf8(readFile(folder + n));
+    return out;
+}
+
+// "code|category" rows of a table as samples.
+QList<cat::SamplePictureName> samplesOf(const QStringList &rows)
+{
+    QList<cat::SamplePictureName> out;
+    for (const QString &r : rows) out.append({r.section('|', 0, 0), r.section('|', 1)});
+    return out;
+}
+
+void makeReadOnly(const QString &path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
 } // namespace
 
 class TestPictureStore : public QObject {
@@ -137,6 +159,14 @@ private slots:
     void onSave();
     void saveCopy_data();
     void saveCopy();
+    void importPairs_data();
+    void importPairs();
+    void importFileRefusal_data();
+    void importFileRefusal();
+    void exportByCode_data();
+    void exportByCode();
+    void readAtSize_data();
+    void readAtSize();
     void fit_data();
     void fit();
     void zoom_data();
@@ -539,6 +569,191 @@ void TestPictureStore::saveCopy()
     else QCOMPARE(readFile(hostDir->filePath("existing.jpg")), QByteArray("old"));
     if (source == "shown") QCOMPARE(readFile(shown), picture);
     for (const QString &n : filesUnder(host())) QVERIFY2(!n.endsWith(".part"), qPrintable(n));
+}
+
+void TestPictureStore::importPairs_data()
+{
+    QTest::addColumn<QStringList>("files");      // chosen files, in list order; "gone…" is not there
+    QTest::addColumn<QStringList>("samples");    // "code|category", in listing order
+    QTest::addColumn<QStringList>("localBefore"); // old pictures, content "old"
+    QTest::addColumn<QString>("readOnly");       // an old picture that is read-only
+    QTest::addColumn<QStringList>("localAfter");  // "name=content"
+    QTest::addColumn<int>("done");
+    QTest::addColumn<QStringList>("problems");   // a part of each message, in order
+
+    QTest::newRow("three files, two samples: two imported, a BMP kept unchanged")
+        << QStringList{"DSC1.jpg", "scan.BMP", "DSC3.jpg"} << QStringList{"SL-1|03", "SL-2|"} << QStringList{} << ""
+        << QStringList{"03/SL-1.jpg=file:DSC1.jpg", "SL-2.jpg=file:scan.BMP"} << 2 << QStringList{};
+    QTest::newRow("one file, two samples: the second keeps its picture")
+        << QStringList{"DSC1.jpg"} << QStringList{"SL-1|03", "SL-2|03"} << QStringList{"03/SL-2.jpg"} << ""
+        << QStringList{"03/SL-1.jpg=file:DSC1.jpg", "03/SL-2.jpg=old"} << 1 << QStringList{};
+    QTest::newRow("old picture replaced")
+        << QStringList{"DSC1.jpg"} << QStringList{"SL-1|03"} << QStringList{"03/SL-1.jpg"} << ""
+        << QStringList{"03/SL-1.jpg=file:DSC1.jpg"} << 1 << QStringList{};
+    QTest::newRow("read-only picture kept, the walk goes on")
+        << QStringList{"DSC1.jpg", "DSC2.jpg"} << QStringList{"SL-1|03", "SL-2|03"} << QStringList{"03/SL-1.jpg"}
+        << "03/SL-1.jpg" << QStringList{"03/SL-1.jpg=old", "03/SL-2.jpg=file:DSC2.jpg"} << 1
+        << QStringList{"为只读"};
+    QTest::newRow("code leading out skipped, its file not given to the next sample")
+        << QStringList{"DSC1.jpg", "DSC2.jpg"} << QStringList{"../SL-1|", "SL-2|03"} << QStringList{} << ""
+        << QStringList{"03/SL-2.jpg=file:DSC2.jpg"} << 1 << QStringList{"公司编号中不能含有“..”"};
+    QTest::newRow("category leading out skipped")
+        << QStringList{"DSC1.jpg"} << QStringList{"SL-1|.."} << QStringList{} << "" << QStringList{} << 0
+        << QStringList{"类别编号中不能含有“..”"};
+    QTest::newRow("empty code skipped") << QStringList{"DSC1.jpg"} << QStringList{" |03"} << QStringList{} << ""
+                                        << QStringList{} << 0 << QStringList{"公司编号为空"};
+    QTest::newRow("category folder cannot be made")
+        << QStringList{"DSC1.jpg", "DSC2.jpg"} << QStringList{"SL-1|04", "SL-2|"} << QStringList{"04"} << ""
+        << QStringList{"04=old", "SL-2.jpg=file:DSC2.jpg"} << 1 << QStringList{"无法建立文件夹"};
+    QTest::newRow("chosen file gone") << QStringList{"gone.jpg", "DSC2.jpg"} << QStringList{"SL-1|", "SL-2|"}
+                                      << QStringList{} << "" << QStringList{"SL-2.jpg=file:DSC2.jpg"} << 1
+                                      << QStringList{"无法把"};
+    QTest::newRow("no samples") << QStringList{"DSC1.jpg"} << QStringList{} << QStringList{} << ""
+                                << QStringList{} << 0 << QStringList{};
+}
+
+void TestPictureStore::importPairs()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, samples);
+    QFETCH(QStringList, localBefore);
+    QFETCH(QString, readOnly);
+    QFETCH(QStringList, localAfter);
+    QFETCH(int, done);
+    QFETCH(QStringList, problems);
+    QStringList chosen;
+    for (const QString &n : files) {
+        chosen << hostDir->filePath("card/" + n);
+        if (!n.startsWith("gone")) writeFile(chosen.last(), "file:" + n.toUtf8());
+    }
+    for (const QString &n : localBefore) writeFile(local() + n, "old");
+    if (!readOnly.isEmpty()) makeReadOnly(local() + readOnly);
+
+    const cat::PictureBatch b = cat::importPictures(local(), chosen, samplesOf(samples));
+    QCOMPARE(b.done, done);
+    QCOMPARE(b.problems.size(), problems.size());
+    for (int i = 0; i < problems.size(); ++i)
+        QVERIFY2(b.problems[i].contains(problems[i]), qPrintable(b.problems[i]));
+    // A failed copy says the store failed, in the system's words.
+    for (const QString &p : b.problems)
+        if (!p.startsWith("样品")) QVERIFY2(p.startsWith(kStoreFailed + '\n'), qPrintable(p));
+    QCOMPARE(contentsUnder(local()), localAfter);
+    QVERIFY(!QFileInfo::exists(program->path() + "SL-1.jpg"));
+    // The chosen files are only read.
+    for (const QString &n : files)
+        if (!n.startsWith("gone")) QCOMPARE(readFile(hostDir->filePath("card/" + n)), "file:" + n.toUtf8());
+}
+
+void TestPictureStore::importFileRefusal_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("jpg") << "/media/card/a.jpg" << "";
+    QTest::newRow("JPG") << "/media/card/A.JPG" << "";
+    QTest::newRow("jpeg") << "/media/card/a.Jpeg" << "";
+    QTest::newRow("bmp") << "/media/card/a.bmp" << "";
+    QTest::newRow("png") << "/media/card/a.png" << "PNG不是JPG或BMP图片";
+    QTest::newRow("no extension") << "/media/card/readme" << "DME不是JPG或BMP图片";
+}
+
+void TestPictureStore::importFileRefusal()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    QCOMPARE(cat::importFileRefusal(file), refusal);
+}
+
+void TestPictureStore::exportByCode_data()
+{
+    QTest::addColumn<QStringList>("localFiles"); // content "local:<name>"
+    QTest::addColumn<QStringList>("samples");    // "code|category"
+    QTest::addColumn<QStringList>("targetBefore"); // "name=content"; "name/" a folder; "name!" read-only
+    QTest::addColumn<QStringList>("targetAfter");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<QStringList>("problems");
+
+    const QStringList two{"03/SL-1.jpg", "SL-2.jpg"};
+    QTest::newRow("copied by code, without category folder")
+        << two << QStringList{"SL-1|03", "SL-2|"} << QStringList{}
+        << QStringList{"SL-1.jpg=local:03/SL-1.jpg", "SL-2.jpg=local:SL-2.jpg"} << 2 << QStringList{};
+    QTest::newRow("samples without a picture passed over")
+        << two << QStringList{"SL-3|03", "SL-1|03", "SL-2|05", "|03"} << QStringList{}
+        << QStringList{"SL-1.jpg=local:03/SL-1.jpg"} << 1 << QStringList{};
+    QTest::newRow("older copy replaced") << two << QStringList{"SL-1|03"} << QStringList{"SL-1.jpg=old"}
+                                         << QStringList{"SL-1.jpg=local:03/SL-1.jpg"} << 1 << QStringList{};
+    QTest::newRow("failed copy reported, the walk goes on")
+        << two << QStringList{"SL-1|03", "SL-2|"} << QStringList{"SL-1.jpg/"}
+        << QStringList{"SL-1.jpg/keep=x", "SL-2.jpg=local:SL-2.jpg"} << 1 << QStringList{"图片导出错误！"};
+    QTest::newRow("read-only copy kept") << two << QStringList{"SL-1|03"} << QStringList{"SL-1.jpg!"}
+                                         << QStringList{"SL-1.jpg=old"} << 0 << QStringList{"图片导出错误！"};
+    QTest::newRow("code leading out skipped")
+        << two << QStringList{"../SL-1|03", "SL-2|"} << QStringList{} << QStringList{"SL-2.jpg=local:SL-2.jpg"} << 1
+        << QStringList{"公司编号中不能含有“..”"};
+}
+
+void TestPictureStore::exportByCode()
+{
+    QFETCH(QStringList, localFiles);
+    QFETCH(QStringList, samples);
+    QFETCH(QStringList, targetBefore);
+    QFETCH(QStringList, targetAfter);
+    QFETCH(int, done);
+    QFETCH(QStringList, problems);
+    for (const QString &n : localFiles) writeFile(local() + n, "local:" + n.toUtf8());
+    writeFile(local() + "SL-1.jpg", "the picture of another SL-1 without category");
+    const QString out = hostDir->filePath("out/");
+    QDir().mkpath(out);
+    for (const QString &t : targetBefore) {
+        if (t.endsWith('/')) writeFile(out + t + "keep", "x");
+        else if (t.endsWith('!')) {
+            writeFile(out + t.chopped(1), "old");
+            makeReadOnly(out + t.chopped(1));
+        } else writeFile(out + t.section('=', 0, 0), t.section('=', 1).toUtf8());
+    }
+
+    const cat::PictureBatch b = cat::exportPictures(local(), samplesOf(samples), out);
+    QCOMPARE(b.done, done);
+    QCOMPARE(b.problems.size(), problems.size());
+    for (int i = 0; i < problems.size(); ++i)
+        QVERIFY2(b.problems[i].contains(problems[i]), qPrintable(b.problems[i]));
+    for (const QString &p : b.problems)
+        if (!p.startsWith("样品")) QVERIFY2(p.startsWith("图片导出错误！\n"), qPrintable(p));
+    QCOMPARE(contentsUnder(out), targetAfter);
+    QVERIFY(!QFileInfo::exists(hostDir->filePath("SL-1.jpg")));
+}
+
+void TestPictureStore::readAtSize_data()
+{
+    QTest::addColumn<QString>("kind"); // "jpeg", "bmp as jpg", "text", "gone"
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("stored 400 x 300 for a grid panel") << "jpeg" << cat::kGridPictureBox << true;
+    QTest::newRow("stretched to the large window") << "jpeg" << QSize(800, 201) << true;
+    QTest::newRow("a BMP under .jpg") << "bmp as jpg" << cat::kGridPictureBox << true;
+    QTest::newRow("not a picture") << "text" << cat::kGridPictureBox << false;
+    QTest::newRow("no file") << "gone" << cat::kGridPictureBox << false;
+    QTest::newRow("no size") << "jpeg" << QSize(0, 164) << false;
+}
+
+void TestPictureStore::readAtSize()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, size);
+    QFETCH(bool, read);
+    const QString file = local() + "03/SL-1.jpg";
+    if (kind == "jpeg") writeFile(file, makeJpeg(400, 300));
+    if (kind == "text") writeFile(file, "not a picture");
+    if (kind == "bmp as jpg") {
+        QDir().mkpath(local() + "03");
+        QImage bmp(64, 48, QImage::Format_RGB32);
+        bmp.fill(Qt::red);
+        QVERIFY(bmp.save(file, "BMP"));
+    }
+    const QImage image = cat::readPictureAt(file, size);
+    QCOMPARE(!image.isNull(), read);
+    if (!read) return;
+    QCOMPARE(image.size(), size);
+    if (kind == "bmp as jpg") QCOMPARE(QColor(image.pixel(10, 10)), QColor(Qt::red));
 }
 
 void TestPictureStore::fit_data()

@@ -5,6 +5,7 @@
 #include "shell/inputqueryps.h"
 #include "shell/pickdate.h"
 #include "shell/routines.h"
+#include "shell/shellconfig.h"
 #include "shell/singleinstance.h"
 #include "support/scriptedmessages.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -78,6 +80,8 @@ private slots:
     void inputQuerypsGeometry();
     void secondInstanceIsRefused();
     void unwritableLockIsNotAnotherCopy();
+    void centredWindowKeepsItsTitleOnScreen_data();
+    void centredWindowKeepsItsTitleOnScreen();
 };
 
 // Each case: files before (relative path -> content; "s/" source, "t/"
@@ -369,3 +373,26 @@ void TestShellRoutines::unwritableLockIsNotAnotherCopy()
 
 QTEST_MAIN(TestShellRoutines)
 #include "tst_shellroutines.moc"
+
+// A window is centred on the screen; one taller or wider than the screen
+// starts at its top or left edge, so its title bar can still be reached.
+void TestShellRoutines::centredWindowKeepsItsTitleOnScreen_data()
+{
+    QTest::addColumn<int>("extraWidth");  // beyond the screen's width
+    QTest::addColumn<int>("extraHeight"); // beyond the screen's height
+    QTest::newRow("fits") << -200 << -200;
+    QTest::newRow("too tall") << -200 << 120;
+    QTest::newRow("too wide") << 90 << -200;
+}
+
+void TestShellRoutines::centredWindowKeepsItsTitleOnScreen()
+{
+    QFETCH(int, extraWidth);
+    QFETCH(int, extraHeight);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget w;
+    w.resize(area.width() + extraWidth, area.height() + extraHeight);
+    sl::centreOnScreen(&w);
+    QCOMPARE(w.x(), extraWidth > 0 ? area.left() : area.center().x() - w.width() / 2);
+    QCOMPARE(w.y(), extraHeight > 0 ? area.top() : area.center().y() - w.height() / 2);
+}
