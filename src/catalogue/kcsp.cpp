@@ -541,6 +541,14 @@ void TFrkcsp::showEvent(QShowEvent *e)
     if (first) searchBox()->setFocus();
 }
 
+void TFrkcsp::changeEvent(QEvent *e)
+{
+    // A window opened from the catalogue (picture grid, import, export,
+    // editor) is not hidden under the large picture, which stays on top.
+    if (e->type() == QEvent::EnabledChange && !isEnabled()) Tfrimg::closeLarge();
+    ListWindowBase::changeEvent(e);
+}
+
 void TFrkcsp::closeEvent(QCloseEvent *e)
 {
     if (current() == this) current() = nullptr;

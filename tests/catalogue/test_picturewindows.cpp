@@ -397,6 +397,13 @@ private slots:
         PartnerFixture::doubleClick(grid, grid->model()->index(0, 2));
         f->flush();
         QVERIFY(!Tfrimg::instance());
+
+        // A window opened from the catalogue is not hidden under it.
+        click(0, 2);
+        QVERIFY(Tfrimg::instance());
+        c->menuAction("ActionPictureGrid")->trigger();
+        f->flush();
+        QVERIFY(!Tfrimg::instance());
     }
 
     void largePictureFromEditor_data()
