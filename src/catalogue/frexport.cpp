@@ -42,28 +42,6 @@ bool openWithDesktop(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-// The tick drawn as a check box.
-class TickDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem bg = option;
-        initStyleOption(&bg, index);
-        bg.text.clear();
-        const QWidget *w = option.widget;
-        QStyle *style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &bg, p, w);
-        auto *ds = static_cast<const DatasetModel *>(index.model())->dataset();
-        const int f = ds->fieldIndex(QStringLiteral("szbj"));
-        const bool on = f >= 0 && ds->value(index.row(), f).toBool();
-        QStyleOptionViewItem box = option;
-        const int side = qMin(option.rect.height() - 4, 13);
-        box.rect = QRect(option.rect.center().x() - side / 2, option.rect.center().y() - side / 2, side, side);
-        box.state = (option.state & QStyle::State_Enabled) | (on ? QStyle::State_On : QStyle::State_Off);
-        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, w);
-    }
-};
 
 class WaitCursor {
 public:
@@ -87,7 +65,7 @@ Tfrexport::Tfrexport(QWidget *parent) : QDialog(parent)
     Dataset *list = frdm->AQexport;
     list->close();
     m_grid = new DatasetGrid(list, QStringLiteral("export"), {{"szbj", "选", 20}, {"fieldnamecn", "导出项目", 161}}, this);
-    m_grid->setItemDelegateForColumn(kTickColumn, new TickDelegate(m_grid));
+    m_grid->setItemDelegateForColumn(kTickColumn, new CheckBoxDelegate(m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {

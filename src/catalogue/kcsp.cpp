@@ -91,28 +91,6 @@ constexpr int kFactoryPriceColumn = 14;
 constexpr int kCartonColumn = 15;
 constexpr int kItemNumberColumn = 2;
 
-// The selection mark drawn as a check box.
-class MarkDelegate : public GridDelegate {
-public:
-    using GridDelegate::GridDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem bg = option;
-        initStyleOption(&bg, index);
-        bg.text.clear();
-        const QWidget *w = option.widget;
-        QStyle *style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &bg, p, w);
-        QStyleOptionViewItem box = option;
-        const int side = qMin(option.rect.height() - 4, 13);
-        box.rect = QRect(option.rect.center().x() - side / 2, option.rect.center().y() - side / 2, side, side);
-        const bool on = index.data(Qt::DisplayRole).toString() != QLatin1String("False") &&
-                        !index.data(Qt::DisplayRole).toString().isEmpty() &&
-                        index.data(Qt::DisplayRole).toString() != QLatin1String("0");
-        box.state = (option.state & QStyle::State_Enabled) | (on ? QStyle::State_On : QStyle::State_Off);
-        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, w);
-    }
-};
 
 // 售价 and 箱数 take typed numbers; a typed value is posted when the editor
 // closes. Text that is not a number leaves the old value.
@@ -248,7 +226,7 @@ TFrkcsp::TFrkcsp(QWidget *parent) : ListWindowBase(parent)
         const QVariant v = ds->value(row, f);
         return v.toBool() ? QColor(Qt::blue) : QColor();
     });
-    g->setItemDelegateForColumn(kMarkColumn, new MarkDelegate(g));
+    g->setItemDelegateForColumn(kMarkColumn, new CheckBoxDelegate(g));
     g->setItemDelegateForColumn(kPriceColumn, new TypedNumberDelegate(frdm->Aqkcsp, g));
     g->setItemDelegateForColumn(kCartonColumn, new TypedNumberDelegate(frdm->Aqkcsp, g));
     g->installEventFilter(this);

@@ -14,6 +14,7 @@
 #include "uifont.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -51,6 +52,27 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
     if (!grid || !grid->currentCellColor().isValid() || index != grid->currentIndex()) return;
     option->backgroundBrush = grid->currentCellColor();
     option->state &= ~QStyle::State_Selected;
+}
+
+void CheckBoxDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem bg = option;
+    initStyleOption(&bg, index);
+    bg.text.clear();
+    const QWidget *w = option.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &bg, p, w);
+    bool on = index.data(Qt::DisplayRole).toBool();
+    if (const auto *m = qobject_cast<const DatasetModel *>(index.model())) {
+        const Dataset *ds = m->dataset();
+        const int f = m->columns().isEmpty() ? index.column() : ds->fieldIndex(m->columns().value(index.column()).field);
+        on = f >= 0 && ds->value(index.row(), f).toBool();
+    }
+    QStyleOptionViewItem box = option;
+    const int side = qMin(option.rect.height() - 4, 13);
+    box.rect = QRect(option.rect.center().x() - side / 2, option.rect.center().y() - side / 2, side, side);
+    box.state = (option.state & QStyle::State_Enabled) | (on ? QStyle::State_On : QStyle::State_Off);
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, w);
 }
 
 bool GridDelegate::fits(QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -52,6 +52,13 @@ private:
     bool fits(QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 };
 
+// A yes/no column of a DatasetGrid drawn as a check box.
+class CheckBoxDelegate : public GridDelegate {
+public:
+    using GridDelegate::GridDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
 // A read-only grid over a dataset. The grid's current row and the dataset's
 // current row follow each other. Text too long for its cell ends in "…" and
 // the whole text shows as the cell's tooltip (other cells show the grid's
