@@ -10,6 +10,7 @@ PKGS=(
   libxlsxwriter-dev libzint-dev libturbojpeg0-dev libcurl4-openssl-dev
   libbenchmark-dev
   libsodium-dev libssl-dev
+  libpq-dev postgresql postgresql-client
   fonts-noto-cjk fonts-wqy-zenhei qt6-translations-l10n
   xvfb xauth imagemagick poppler-utils python3 python3-openpyxl
   xdg-utils openbox xdotool

@@ -1,16 +1,26 @@
 // sltrades-admin: the database tools without windows.
-//   init          create or upgrade the database in the program folder
+//   init          create or upgrade the database in the program folder (or
+//                 on the server the settings choose)
 //   check         open with the key, check integrity, list tables and rows
-//   backup DIR    write a consistent copy to DIR/sldb.mdb
+//                 (on the server: connection, schema, rows)
+//   backup DIR    write a consistent copy to DIR/sldb.mdb (server: a pg_dump
+//                 in custom format, DIR/sldb.dump)
+//   restore FILE  server only: put a pg_dump backup back, in one transaction
 //   demo N        fill the database with N demo samples and related data
 //   rekey         change the database key (new key on standard input or
 //                 --key-file FILE, never on the command line)
+//   migrate FROM TO [--replace]
+//                 copy a whole database between the file and a server
+//                 (each a file path or a server location such as
+//                 postgresql://user@host/dbname) in one transaction on TO
 #include "data/appconfig.h"
 #include "data/database.h"
 #include "data/demodata.h"
 #include "data/errors.h"
 #include "data/fileutil.h"
 #include "data/keysettings.h"
+#include "data/migrate.h"
+#include "data/pgserver.h"
 #include "data/schema.h"
 #include "data/seed.h"
 #include "data/tfrdm.h"
@@ -35,8 +45,12 @@ QTextStream err(stderr);
 
 int usage()
 {
-    err << "用法: sltrades-admin init | check | backup DIR | demo N | rekey [--key-file FILE]\n"
+    err << "用法: sltrades-admin init | check | backup DIR | restore FILE | demo N | rekey [--key-file FILE]\n"
+           "                      | migrate FROM TO [--replace]\n"
            "rekey 更换数据库密钥: 新密钥从标准输入读取(一行), 或从 --key-file 指定的文件的第一行读取。\n"
+           "migrate 在数据库文件和数据库服务器之间复制整个数据库; FROM 和 TO 各是一个数据库文件路径\n"
+           "        或服务器连接(例如 postgresql://sltrades@dbserver/sltrades, 密码放在 ~/.pgpass)。\n"
+           "        目标数据库已有数据时拒绝, 加 --replace 则用源数据库的内容替换它。\n"
            "程序目录: " << sl::programFolder() << "\n";
     return 2;
 }
@@ -147,6 +161,69 @@ int rekeyCommand(const QStringList &args)
 
 } // namespace
 
+// What a location is called in messages: the file path, or the server
+// without any password.
+QString describe(const QString &location)
+{
+    return sl::isServerLocation(location) ? sl::displayLocation(location) : location;
+}
+
+// The server: connection, every table and column of the schema, row counts
+// and the rows the program cannot work without.
+int checkServer()
+{
+    sl::Database db;
+    db.open(sl::databasePath(), QString());
+    out << "连接: " << describe(sl::databasePath()) << "  "
+        << db.queryNative(QStringLiteral("SELECT version()")).rows.value(0).value(0).toString().section(' ', 0, 1) << "\n";
+    int missing = 0;
+    for (const sl::TableDef &t : sl::schemaTables()) {
+        if (!db.hasTable(t.name)) {
+            out << QString("%1").arg(t.name, -12) << " 缺少此表\n";
+            ++missing;
+            continue;
+        }
+        QStringList absent;
+        for (const sl::ColumnDef &c : t.columns)
+            if (!db.hasColumn(t.name, c.name)) absent << c.name;
+        const qint64 n = db.queryNative(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).rows[0][0].toLongLong();
+        out << QString("%1").arg(t.name, -12) << n;
+        if (!absent.isEmpty()) out << "  缺少字段: " << absent.join(QStringLiteral(", "));
+        out << "\n";
+        missing += int(absent.size());
+    }
+    const QStringList seeds = missing == 0 ? sl::missingSeedRows(db) : QStringList();
+    for (const QString &m : seeds) out << "缺少基础记录: " << m << "\n";
+    out << "结构检查: " << (missing == 0 ? "ok" : "不完整（运行 sltrades-admin init 补齐）") << "\n";
+    return missing == 0 && seeds.isEmpty() ? 0 : 1;
+}
+
+int migrateCommand(const QStringList &args)
+{
+    sl::MigrationOptions o;
+    QStringList ends;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--replace")) o.replace = true;
+        else ends << a;
+    }
+    if (ends.size() != 2) return usage();
+    auto location = [](const QString &a) {
+        // A server location as it is; anything else is a database file.
+        return sl::isServerLocation(a) ? a : QFileInfo(a).absoluteFilePath();
+    };
+    o.from = location(ends[0]);
+    o.to = location(ends[1]);
+    o.fromKey = o.toKey = sl::databaseKey();
+    o.progress = [](const QString &line) { out << line << "\n"; out.flush(); };
+    out << "从 " << describe(o.from) << "\n复制到 " << describe(o.to) << "\n";
+    const sl::MigrationResult r = sl::migrateDatabase(o);
+    for (const QString &a : r.adjusted) err << "注意: " << a << "\n";
+    qint64 rows = 0;
+    for (const auto &t : r.tables) rows += t.rows;
+    out << "迁移完成: " << r.tables.size() << " 个表, " << rows << " 行, 行数和校验值一致。\n";
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -156,12 +233,18 @@ int main(int argc, char **argv)
     try {
         if (cmd == QLatin1String("init")) {
             sl::Tfrdm dm;
+            if (sl::databaseIsServer()) {
+                connectAndUpgrade(dm);
+                out << "数据库已准备好: " << describe(sl::databasePath()) << "\n";
+                return 0;
+            }
             const bool existed = QFileInfo(sl::databasePath()).size() > 0;
             connectAndUpgrade(dm);
             out << (existed ? "数据库已升级: " : "数据库已创建: ") << sl::databasePath() << "\n";
             return 0;
         }
         if (cmd == QLatin1String("check")) {
+            if (sl::databaseIsServer()) return checkServer();
             if (!QFileInfo::exists(sl::databasePath())) {
                 err << "数据库文件不存在: " << sl::databasePath() << "\n";
                 return 1;
@@ -196,12 +279,30 @@ int main(int argc, char **argv)
             sl::makePrivateFolder(args[1]);
             sl::Database db;
             db.open(sl::databasePath(), sl::databaseKey());
-            const QString target = QDir(args[1]).filePath(QStringLiteral("sldb.mdb"));
+            const QString target = QDir(args[1]).filePath(db.isServer() ? QStringLiteral("sldb.dump") : QStringLiteral("sldb.mdb"));
             db.exportCopy(target);
             out << "已备份到: " << target << "\n";
             return 0;
         }
-        if (cmd == QLatin1String("rekey")) return rekeyCommand(args.mid(1));
+        if (cmd == QLatin1String("restore")) {
+            if (args.size() != 2) return usage();
+            if (!sl::databaseIsServer()) {
+                err << "restore 只用于数据库服务器。数据库文件请用程序的“数据备份恢复”。\n";
+                return 1;
+            }
+            sl::restoreServerDatabase(sl::databasePath(), args[1]);
+            out << "已从 " << args[1] << " 恢复: " << describe(sl::databasePath()) << "\n";
+            return 0;
+        }
+        if (cmd == QLatin1String("migrate")) return migrateCommand(args.mid(1));
+        if (cmd == QLatin1String("rekey")) {
+            if (sl::databaseIsServer()) {
+                err << "数据库服务器不使用数据库密钥; 服务器的密码请在服务器上更改(ALTER ROLE ... PASSWORD),\n"
+                       "并更新各台电脑的 ~/.pgpass。\n";
+                return 1;
+            }
+            return rekeyCommand(args.mid(1));
+        }
         if (cmd == QLatin1String("demo")) {
             bool ok = false;
             const int n = args.value(1).toInt(&ok);

@@ -1,5 +1,7 @@
 #include "appconfig.h"
 
+#include "pgserver.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -72,7 +74,19 @@ QString resourcePath(const QString &relative, const QString &executable)
 }
 
 QString worksFolder() { return programFolder() + "works/"; }
-QString databasePath() { return worksFolder() + "sldb.mdb"; }
+QString databaseFilePath() { return worksFolder() + "sldb.mdb"; }
+
+bool databaseIsServer()
+{
+    const QString engine = setting("SLTRADES_DB_ENGINE", QStringLiteral("database/engine"), QStringLiteral("sqlcipher"));
+    return engine.trimmed().compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+QString databasePath()
+{
+    if (!databaseIsServer()) return databaseFilePath();
+    return serverLocationFrom(setting("SLTRADES_DB_CONNECTION", QStringLiteral("database/connection"), QString()));
+}
 
 QString databaseKey()
 {

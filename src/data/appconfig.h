@@ -23,8 +23,18 @@ QStringList resourceFolders(const QString &executable = executableFolder());
 // executable's folder + relative when none does.
 QString resourcePath(const QString &relative, const QString &executable = executableFolder());
 
-// programFolder() + "works/sldb.mdb"
+// Where the database is: programFolder() + "works/sldb.mdb", or, with
+// [database] engine=postgresql in sltrades.ini, the server location made from
+// [database] connection: a libpq URI (postgresql://user@host/dbname),
+// keyword/value settings (host=... dbname=...) or a pg_service.conf service
+// name; empty means libpq's own defaults (PGHOST, PGDATABASE...). The
+// password is never read from the settings file (see pgserver.h).
+// Environment overrides: SLTRADES_DB_ENGINE, SLTRADES_DB_CONNECTION.
 QString databasePath();
+// The embedded file, whatever the engine.
+QString databaseFilePath();
+// True when the settings choose the database server.
+bool databaseIsServer();
 QString worksFolder();
 
 // Settings file beside the program: programFolder() + "sltrades.ini".

@@ -6,6 +6,8 @@
 #include "keysettings.h"
 
 #include "numbering.h"
+#include "pgconnection.h"
+#include "pgserver.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -288,6 +290,18 @@ QString databaseErrorText(int rc, const QString &path)
 void Database::open(const QString &path, const QString &key, bool create)
 {
     close();
+    if (isServerLocation(path)) {
+        auto pg = std::make_unique<PgConnection>();
+        pg->open(path);
+        m_pg = std::move(pg);
+        m_dialect = std::make_unique<PostgresDialect>();
+        m_path = path;
+        m_connectionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_txDepth = 0;
+        m_heldLocks = 0;
+        return;
+    }
+    m_dialect = std::make_unique<SqliteDialect>();
     if (!create && !QFileInfo::exists(path))
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path), SQLITE_CANTOPEN);
     const int fd = takePresenceLock(path, LOCK_SH, 5000);
@@ -345,6 +359,14 @@ void Database::open(const QString &path, const QString &key, bool create)
 
 void Database::close()
 {
+    if (m_pg) {
+        // The server ends the session's header locks and any open transaction.
+        m_pg.reset();
+        m_translated.clear();
+        m_txDepth = 0;
+        m_heldLocks = 0;
+        return;
+    }
     if (!m_db) return;
     m_heartbeat.reset();
     if (m_heldLocks > 0) {
@@ -407,6 +429,7 @@ QVariant Database::scalar(const QString &jetSql, const Params &params)
 
 int Database::execNative(const QString &sql, const Params &params)
 {
+    if (m_pg) return m_pg->exec(sql, params);
     if (!m_db) throw DbError(QStringLiteral("数据库未连接"));
     Statement st(m_statements, m_db, sql);
     if (st.rc() != SQLITE_OK) throwError(sql, st.rc());
@@ -420,6 +443,7 @@ int Database::execNative(const QString &sql, const Params &params)
 
 ResultSet Database::queryNative(const QString &sql, const Params &params)
 {
+    if (m_pg) return m_pg->query(sql, params);
     if (!m_db) throw DbError(QStringLiteral("数据库未连接"));
     Statement st(m_statements, m_db, sql);
     if (st.rc() != SQLITE_OK) throwError(sql, st.rc());
@@ -453,7 +477,9 @@ ResultSet Database::queryNative(const QString &sql, const Params &params)
 
 void Database::begin(bool immediate)
 {
-    if (m_txDepth == 0)
+    if (m_txDepth == 0 && m_pg)
+        m_pg->begin(immediate);
+    else if (m_txDepth == 0)
         execNative(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     else
         execNative(QStringLiteral("SAVEPOINT sp%1").arg(m_txDepth));
@@ -464,7 +490,8 @@ void Database::commit()
 {
     if (m_txDepth <= 0) return;
     --m_txDepth;
-    if (m_txDepth == 0) execNative(QStringLiteral("COMMIT"));
+    if (m_txDepth == 0 && m_pg) m_pg->commit();
+    else if (m_txDepth == 0) execNative(QStringLiteral("COMMIT"));
     else execNative(QStringLiteral("RELEASE sp%1").arg(m_txDepth));
 }
 
@@ -482,8 +509,43 @@ void Database::rollback()
 
 qint64 Database::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 
+QString Database::rowIdColumn(const QString &table) const
+{
+    Q_UNUSED(table);
+    return m_pg ? PostgresDialect::rowSequence() : QStringLiteral("rowid");
+}
+
+ResultSet Database::insertReturningRow(const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    QStringList holders;
+    Params p;
+    for (int i = 0; i < columns.size(); ++i) {
+        holders << QStringLiteral(":c%1").arg(i);
+        p.insert(QStringLiteral("c%1").arg(i), values.value(i));
+    }
+    const QString insert = columns.isEmpty()
+                               ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(table, columns.join(','), holders.join(','));
+    if (m_pg) return queryNative(insert + QStringLiteral(" RETURNING %1 AS sl_rowid, *").arg(rowIdColumn(table)), p);
+    execNative(insert, p);
+    return queryNative(QStringLiteral("SELECT rowid AS sl_rowid, * FROM %1 WHERE rowid=:r").arg(table),
+                       {{"r", lastInsertId()}});
+}
+
+QVariant Database::updateByRowId(const QString &table, const QString &setClause, const Params &params,
+                                 const QVariant &rowId)
+{
+    Params p = params;
+    p.insert(QStringLiteral("sl_rowid"), rowId);
+    const QString update =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3=:sl_rowid").arg(table, setClause, rowIdColumn(table));
+    return execNative(update, p) > 0 ? rowId : QVariant();
+}
+
 QStringList Database::tableColumns(const QString &table)
 {
+    if (m_pg) return m_pg->tableColumns(table);
     QStringList cols;
     const ResultSet rs = queryNative(QStringLiteral("PRAGMA table_info(%1)").arg(table));
     for (const auto &row : rs.rows) cols << row.value(1).toString();
@@ -492,6 +554,7 @@ QStringList Database::tableColumns(const QString &table)
 
 bool Database::hasTable(const QString &table)
 {
+    if (m_pg) return m_pg->hasTable(table);
     return !queryNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND lower(name)=lower(:t)"),
                         {{"t", table}})
                 .rows.isEmpty();
@@ -507,18 +570,37 @@ bool Database::hasColumn(const QString &table, const QString &column)
 void Database::createSchema()
 {
     Transaction tx(*this);
+    const QSet<QString> indexes = indexNames();
     for (const TableDef &t : schemaTables()) {
         if (!hasTable(t.name)) {
             for (const QString &s : m_dialect->createTable(t)) execNative(s);
             continue;
         }
         const QStringList have = tableColumns(t.name);
+        if (m_pg && !m_pg->hasRowSequence(t.name))
+            execNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 bigint GENERATED BY DEFAULT AS IDENTITY")
+                           .arg(t.name, PostgresDialect::rowSequence()));
         for (const ColumnDef &c : t.columns) {
             bool present = false;
             for (const QString &h : have) present = present || h.compare(c.name, Qt::CaseInsensitive) == 0;
             if (!present && !upgradeManaged(t.name, c.name))
                 for (const QString &s : m_dialect->addColumn(t.name, c)) execNative(s);
         }
+        // Columns the upgrade adds later get their index on the next start.
+        // Only missing indexes are made: on the server even a CREATE INDEX
+        // IF NOT EXISTS waits for the table while others write to it.
+        const QStringList cols = secondaryIndexColumns(t);
+        bool allPresent = true;
+        for (const QString &c : cols) allPresent = allPresent && hasColumn(t.name, c);
+        if (!allPresent) continue;
+        const QStringList stmts = m_dialect->secondaryIndexes(t);
+        for (int i = 0; i < stmts.size(); ++i)
+            if (!indexes.contains(QStringLiteral("ix_%1_%2").arg(t.name, cols.value(i)).toLower())) execNative(stmts[i]);
+    }
+    if (m_pg) {
+        tx.commit();
+        ensureUniqueKeys();
+        return;
     }
     execNative(QStringLiteral("CREATE TABLE IF NOT EXISTS sl_rowlock (tablename TEXT, keyval TEXT, owner TEXT, "
                               "pid INTEGER, host TEXT, since TEXT, beat INTEGER DEFAULT 0, "
@@ -536,12 +618,8 @@ QStringList Database::ensureUniqueKeys()
 {
     QStringList changes;
     Transaction tx(*this);
-    const QSet<QString> indexes = [&] {
-        QSet<QString> names;
-        for (const auto &row : queryNative(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='index'")).rows)
-            names.insert(row.value(0).toString());
-        return names;
-    }();
+    const QSet<QString> indexes = indexNames();
+    const QString rowid = rowIdColumn(QString());
     for (const TableDef &t : schemaTables()) {
         const ColumnDef *k = t.keyColumn();
         if (!k || k->type == ColumnType::AutoNumber || !hasTable(t.name)) continue;
@@ -549,8 +627,8 @@ QStringList Database::ensureUniqueKeys()
         // An older file may hold rows that share a key: the first keeps it,
         // the later ones get new codes, and each change is logged.
         const ResultSet dups = queryNative(
-            QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IN (SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1) "
-                           "ORDER BY %1, rowid").arg(k->name, t.name));
+            QStringLiteral("SELECT %3 AS r, %1 FROM %2 WHERE %1 IN (SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1) "
+                           "ORDER BY %1, %3").arg(k->name, t.name, rowid));
         QString previous;
         bool first = true;
         for (const auto &row : dups.rows) {
@@ -572,10 +650,10 @@ QStringList Database::ensureUniqueKeys()
             }
             QString change;
             if (replacement.isEmpty()) {
-                execNative(QStringLiteral("DELETE FROM %1 WHERE rowid=:r").arg(t.name), {{"r", row.value(0)}});
+                execNative(QStringLiteral("DELETE FROM %1 WHERE %2=:r").arg(t.name, rowid), {{"r", row.value(0)}});
                 change = QStringLiteral("%1.%2 = %3：重复的记录（行 %4）已删除").arg(t.name, k->name, key, row.value(0).toString());
             } else {
-                execNative(QStringLiteral("UPDATE %1 SET %2=:v WHERE rowid=:r").arg(t.name, k->name),
+                execNative(QStringLiteral("UPDATE %1 SET %2=:v WHERE %3=:r").arg(t.name, k->name, rowid),
                            {{"v", replacement}, {"r", row.value(0)}});
                 change = QStringLiteral("%1.%2 = %3：重复的记录（行 %4）改为 %5").arg(t.name, k->name, key, row.value(0).toString(), replacement);
             }
@@ -591,8 +669,19 @@ QStringList Database::ensureUniqueKeys()
     return changes;
 }
 
+QSet<QString> Database::indexNames()
+{
+    if (m_pg) return m_pg->indexNames();
+    QSet<QString> names;
+    for (const auto &row : queryNative(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='index'")).rows)
+        names.insert(row.value(0).toString());
+    return names;
+}
+
 QString Database::quickCheck()
 {
+    // The server keeps its own files sound; reaching it is the check.
+    if (m_pg) return queryNative(QStringLiteral("SELECT 'ok'")).rows.value(0).value(0).toString();
     const ResultSet rs = queryNative(QStringLiteral("PRAGMA quick_check"));
     QStringList found;
     for (const auto &row : rs.rows) found << row.value(0).toString();
@@ -601,6 +690,8 @@ QString Database::quickCheck()
 
 void Database::refreshWidthChecks()
 {
+    // On the server every text column is varchar(n): it refuses longer text.
+    if (m_pg) return;
     // The wanted triggers first; the file is written only where they differ
     // from what it holds, so an ordinary start writes nothing here.
     QMap<QString, QString> wanted; // name -> statement ("" = none)
@@ -643,8 +734,12 @@ void Database::refreshWidthChecks()
 
 void Database::exportCopy(const QString &file)
 {
-    if (!m_db) throw DbError(QStringLiteral("数据库未连接"));
+    if (!isOpen()) throw DbError(QStringLiteral("数据库未连接"));
     if (m_txDepth > 0) throw DbError(QStringLiteral("事务未结束,不能备份数据库"));
+    if (m_pg) {
+        dumpServerDatabase(m_path, file);
+        return;
+    }
     backupInto(m_db, m_key, file);
 }
 
@@ -657,8 +752,14 @@ void Database::setLockNoticeHandler(std::function<void(const QString &)> handler
     lockNoticeHandler() = std::move(handler);
 }
 
+int Database::heldRowLocks() const { return m_pg ? m_pg->heldRowLocks() : m_heldLocks; }
+
 void Database::takeRowLock(const QString &table, const QString &key)
 {
+    if (m_pg) {
+        m_pg->takeRowLock(table, key);
+        return;
+    }
     const QString host = QSysInfo::machineHostName();
     const qint64 now = nowSeconds();
     QString notice;
@@ -697,6 +798,10 @@ void Database::takeRowLock(const QString &table, const QString &key)
 
 void Database::releaseRowLock(const QString &table, const QString &key)
 {
+    if (m_pg) {
+        m_pg->releaseRowLock(table, key);
+        return;
+    }
     if (m_heldLocks > 0) --m_heldLocks;
     if (m_heldLocks == 0) m_heartbeat.reset();
     if (!m_db) return;
@@ -706,7 +811,7 @@ void Database::releaseRowLock(const QString &table, const QString &key)
 
 void Database::refreshRowLocks()
 {
-    if (!m_db || m_heldLocks == 0) return;
+    if (m_pg || !m_db || m_heldLocks == 0) return;
     // A missed beat (another machine writing at this moment) is harmless:
     // the next one comes long before the lock counts as stale.
     sqlite3_busy_timeout(m_db, 1000);
@@ -731,6 +836,10 @@ void Database::startHeartbeat()
 
 void snapshotDatabase(const QString &path, const QString &key, const QString &target)
 {
+    if (isServerLocation(path)) {
+        dumpServerDatabase(path, target);
+        return;
+    }
     Database db;
     db.open(path, key);
     db.exportCopy(target);
@@ -738,6 +847,15 @@ void snapshotDatabase(const QString &path, const QString &key, const QString &ta
 
 bool compactDatabase(const QString &path, const QString &key, QString *error)
 {
+    if (isServerLocation(path)) {
+        try {
+            tidyServerDatabase(path);
+            return true;
+        } catch (const Error &e) {
+            if (error) *error = QStringLiteral("压缩数据库失败\n原因：") + e.message();
+            return false;
+        }
+    }
     const QString failure = QStringLiteral("压缩数据库失败\n原因：可能此数据库正在被其他程序打开。");
     const int fd = takePresenceLock(path, LOCK_EX, 0);
     if (fd < 0) {

@@ -1,12 +1,14 @@
 #pragma once
-// One connection to the encrypted database file. Every statement the program
-// runs goes through here and through the Dialect; no other code talks to the
-// engine.
+// One connection to the database: the encrypted file (SQLCipher) or, for an
+// office with several machines, a PostgreSQL server database. Every statement
+// the program runs goes through here and through the Dialect; no other code
+// talks to the engine.
 #include "dialect.h"
 #include "statementcache.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,6 +20,8 @@ class QTimer;
 struct sqlite3;
 
 namespace sl {
+
+class PgConnection;
 
 // Named parameters without the colon: {"p1", value} binds ":p1".
 using Params = QVariantMap;
@@ -39,12 +43,19 @@ public:
     // Opens the file with the key. With create=true a missing file is created
     // (empty, readable by its owner only; see createSchema()). Throws DbError
     // on a wrong key or a damaged file; the file is left untouched then.
+    // A server location (see pgserver.h) connects to that database instead;
+    // the key and create are not used then (the database exists on the
+    // server; createSchema() fills it).
     void open(const QString &path, const QString &key, bool create = false);
     // Closes without waiting for other machines: this connection's row locks
-    // are released when the file is free at once, else they expire.
+    // are released when the file is free at once, else they expire (on the
+    // server they end with the session).
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db != nullptr || m_pg != nullptr; }
+    // The file path or the server location given to open().
     QString path() const { return m_path; }
+    // True when connected to a database server rather than the file.
+    bool isServer() const { return m_pg != nullptr; }
     const Dialect &dialect() const { return *m_dialect; }
     // A unique id of this connection (row locks record it).
     QString connectionId() const { return m_connectionId; }
@@ -67,6 +78,17 @@ public:
 
     qint64 lastInsertId() const;
 
+    // How a row of a table read whole (settings, operators, the error log) is
+    // found again: the file's rowid, on the server the row sequence column
+    // every table has there (PostgresDialect::rowSequence()).
+    QString rowIdColumn(const QString &table) const;
+    // Inserts one row and returns it as the table holds it (defaults filled
+    // in), its row id first in a column named sl_rowid.
+    ResultSet insertReturningRow(const QString &table, const QStringList &columns, const QVariantList &values);
+    // UPDATE table SET setClause WHERE <row id> = rowId. Returns rowId, or
+    // an invalid value when no row had it (deleted meanwhile).
+    QVariant updateByRowId(const QString &table, const QString &setClause, const Params &params, const QVariant &rowId);
+
     // Column names of a table as the file has them now.
     QStringList tableColumns(const QString &table);
     bool hasTable(const QString &table);
@@ -86,6 +108,8 @@ public:
 
     // "ok", or what the engine's quick integrity check found. Reads only.
     QString quickCheck();
+    // Index names (lower case) the database has.
+    QSet<QString> indexNames();
 
     // Writes a consistent, encrypted copy of the open database to file: the
     // engine's online backup in one read transaction (a writer on another
@@ -104,7 +128,7 @@ public:
     // Refreshes the heartbeat of this connection's locks (a timer does it
     // while locks are held).
     void refreshRowLocks();
-    int heldRowLocks() const { return m_heldLocks; }
+    int heldRowLocks() const;
     // Heartbeat interval for every connection (tests shorten it); a lock is
     // stale after kStaleBeats intervals without a beat.
     static void setLockHeartbeatInterval(int ms);
@@ -113,7 +137,7 @@ public:
     // Who is told about a taken-over lock (the shell shows a message).
     static void setLockNoticeHandler(std::function<void(const QString &)> handler);
 
-    sqlite3 *handle() const { return m_db; }
+    sqlite3 *handle() const { return m_db; } // nullptr on the server
     // Compiled statements kept for this connection (finalized on close).
     const StatementCache &statements() const { return m_statements; }
 
@@ -124,6 +148,7 @@ private:
     QString m_path;
     sqlite3 *m_db = nullptr;
     std::unique_ptr<Dialect> m_dialect;
+    std::unique_ptr<PgConnection> m_pg;
     QString m_connectionId;
     int m_txDepth = 0;
     int m_presenceFd = -1;
@@ -146,6 +171,7 @@ QString databaseErrorText(int rc, const QString &path);
 
 // Writes a consistent copy of the database file at path to target without
 // keeping a connection open (used by the backups at exit and in maintenance).
+// For a server location the copy is a pg_dump in custom format.
 void snapshotDatabase(const QString &path, const QString &key, const QString &target);
 
 // RAII write transaction.
@@ -164,7 +190,8 @@ private:
 constexpr int kApplicationId = 0x534C5444; // "SLTD"
 
 // Compacts the file in place. Fails (false, with a reason in *error) when
-// another connection holds the file; the file is then unchanged.
+// another connection holds the file; the file is then unchanged. A server
+// database is tidied with VACUUM (ANALYZE) while others keep working.
 bool compactDatabase(const QString &path, const QString &key, QString *error = nullptr);
 
 } // namespace sl

@@ -83,7 +83,8 @@ void Dataset::setParam(const QString &name, const QVariant &value) { m_params.in
 
 QString Dataset::effectiveSql() const
 {
-    if (m_kind == Kind::Table) return QStringLiteral("SELECT rowid AS %1, * FROM %2").arg(kRowId, m_table);
+    if (m_kind == Kind::Table)
+        return QStringLiteral("SELECT %1 AS %2, * FROM %3").arg(m_db->rowIdColumn(m_table), kRowId, m_table);
     return sqlText();
 }
 
@@ -670,26 +671,17 @@ void Dataset::insertRow(int kf)
         return false;
     };
     {
-        QStringList cols, holders;
-        Params p;
+        QStringList cols;
+        QVariantList values;
         for (int f = 0; f < m_fields.size(); ++f) {
             if (!m_changed.contains(f) || !inTable(m_fields[f].name)) continue;
-            const QString h = QStringLiteral("c%1").arg(f);
             cols << m_fields[f].name;
-            holders << ':' + h;
-            p.insert(h, toStorage(f, row[f]));
+            values << toStorage(f, row[f]);
         }
-        const QString sql = cols.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_baseTable)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(m_baseTable, cols.join(','), holders.join(','));
-        m_db->execNative(sql, p);
-        const qint64 rowid = m_db->lastInsertId();
-        if (m_kind == Kind::Table) m_rowIds[m_editRow] = rowid;
-        if (kf >= 0 && row[kf].isNull()) row[kf] = fromStorage(kf, rowid);
-        // Take the column defaults the engine filled in.
-        const ResultSet rs = m_db->queryNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=:r").arg(m_baseTable),
-                                               {{"r", rowid}});
+        // The row as stored: its row id and the column defaults the engine
+        // filled in (an autonumber key among them).
+        const ResultSet rs = m_db->insertReturningRow(m_baseTable, cols, values);
+        if (m_kind == Kind::Table && !rs.rows.isEmpty()) m_rowIds[m_editRow] = rs.rows[0].value(0);
         if (!rs.rows.isEmpty())
             for (int f = 0; f < m_fields.size(); ++f)
                 if (!m_changed.contains(f)) {
@@ -716,12 +708,13 @@ void Dataset::updateRow(int kf)
             sets << m_fields[f].name + QStringLiteral("=:") + h;
             p.insert(h, toStorage(f, row[f]));
         }
-        if (!sets.isEmpty()) {
+        if (!sets.isEmpty() && m_kind == Kind::Table) {
+            const QVariant id = m_db->updateByRowId(m_baseTable, sets.join(','), p, m_rowIds.value(m_editRow));
+            if (!id.isValid()) throw DbError(QStringLiteral("%1: 要修改的记录已不存在（可能已被其他用户删除）").arg(objectName()));
+            m_rowIds[m_editRow] = id;
+        } else if (!sets.isEmpty()) {
             QString where;
-            if (m_kind == Kind::Table) {
-                where = QStringLiteral("rowid=:k");
-                p.insert(QStringLiteral("k"), m_rowIds.value(m_editRow));
-            } else if (kf >= 0) {
+            if (kf >= 0) {
                 where = m_keyField + QStringLiteral("=:k");
                 p.insert(QStringLiteral("k"), toStorage(kf, m_buffer.value(kf)));
             } else {
@@ -768,7 +761,8 @@ void Dataset::deleteRow()
     if (m_rows.isEmpty()) throw DbError(QStringLiteral("%1: 数据集为空,不能删除").arg(objectName()));
     const int kf = fieldIndex(m_keyField);
     if (m_kind == Kind::Table) {
-        m_db->execNative(QStringLiteral("DELETE FROM %1 WHERE rowid=:k").arg(m_baseTable), {{"k", m_rowIds.value(m_current)}});
+        m_db->execNative(QStringLiteral("DELETE FROM %1 WHERE %2=:k").arg(m_baseTable, m_db->rowIdColumn(m_baseTable)),
+                         {{"k", m_rowIds.value(m_current)}});
     } else if (kf >= 0) {
         m_db->execNative(QStringLiteral("DELETE FROM %1 WHERE %2=:k").arg(m_baseTable, m_keyField),
                          {{"k", toStorage(kf, m_rows[m_current][kf])}});

@@ -125,9 +125,10 @@ void fillDemoData(Database &db, const DemoSizes &in)
         db.execNative(QStringLiteral(
                           "INSERT INTO product (intno,szbj,gsbh,sphh,spmc,pvintno,spbzxh,splb,dj_j,dj,l,w,h,sptj,sl_s,spnh,ss,"
                           "spmz,spzz,spzs,spds,spbs,spdate,remark,l1,w1,h1,spmc1,spbzxh1,splb1,splbh,barcode,units,xgdate,opname) "
-                          "VALUES (:a,0,:g,:hh,:mc,:pv,:bz,:lb,:djj,:dj,:l,:w,:h,:tj,:sls,:nh,1,:mz,:zz,:zs,'PCS',:bs,:d,'',"
+                          "VALUES (:a,:sz,:g,:hh,:mc,:pv,:bz,:lb,:djj,:dj,:l,:w,:h,:tj,:sls,:nh,1,:mz,:zz,:zs,'PCS',:bs,:d,'',"
                           ":l1,:w1,:h1,:mc1,:bz1,:lb1,:lbh,:bc,'PCS',:d,'999')"),
                       {{"a", pad(seq, 10)},
+                       {"sz", false},
                        {"g", QStringLiteral("SL-") + pad(seq % 1000000, 6)},
                        {"hh", QStringLiteral("%1-%2").arg(QChar('A' + toy)).arg(rng.bounded(10000), 4, 10, QChar('0'))},
                        {"mc", kToyCn[toy]},

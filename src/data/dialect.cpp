@@ -203,11 +203,39 @@ QStringList SqliteDialect::createTable(const TableDef &t) const
     for (const ColumnDef &c : t.columns) cols << columnClause(*this, c);
     QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")))};
     out << uniqueKeyIndex(t);
+    out << secondaryIndexes(t);
+    return out;
+}
+
+QStringList secondaryIndexColumns(const TableDef &t)
+{
+    QStringList cols;
     for (const char *link : {"mainintno", "pvintno", "spintno"})
-        if (t.column(QLatin1String(link)))
-            out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%2)").arg(t.name, QLatin1String(link));
-    if (t.name == QLatin1String("cproduct"))
-        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cproduct_intno ON cproduct (intno)");
+        if (t.column(QLatin1String(link))) cols << QLatin1String(link);
+    if (t.name == QLatin1String("cproduct")) cols << QStringLiteral("intno");
+    // The catalogue lists samples ordered by company code (the first 5000),
+    // finds them by entry date and lists the marked ones.
+    if (t.name == QLatin1String("product"))
+        cols << QStringLiteral("gsbh") << QStringLiteral("spdate") << QStringLiteral("szbj");
+    return cols;
+}
+
+QList<std::pair<QString, QString>> secondaryIndexExpressions(const TableDef &t)
+{
+    // Whether a company code is taken is asked trimmed and case-blind, at
+    // every save of a sample.
+    if (t.name == QLatin1String("product"))
+        return {{QStringLiteral("ix_product_gsbh_ci"), QStringLiteral("upper(trim(gsbh))")}};
+    return {};
+}
+
+QStringList SqliteDialect::secondaryIndexes(const TableDef &t) const
+{
+    QStringList out;
+    for (const QString &c : secondaryIndexColumns(t))
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%2)").arg(t.name, c);
+    for (const auto &[name, expression] : secondaryIndexExpressions(t))
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, t.name, expression);
     return out;
 }
 

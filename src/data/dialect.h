@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace sl {
 
@@ -29,7 +30,17 @@ public:
     // Statements that make the key column UNIQUE (replacing an older plain
     // index); empty for tables without a text key.
     virtual QStringList uniqueKeyIndex(const TableDef &t) const = 0;
+    // Statements that create the table's other indexes when missing: the
+    // links between tables and the columns the searches filter and sort on.
+    // Run when the table is made and at every start (older files).
+    virtual QStringList secondaryIndexes(const TableDef &t) const = 0;
 };
+
+// The columns secondaryIndexes() indexes, for every engine.
+QStringList secondaryIndexColumns(const TableDef &t);
+// The expression indexes secondaryIndexes() makes: (index name, expression
+// over the table's columns in SQL both engines understand).
+QList<std::pair<QString, QString>> secondaryIndexExpressions(const TableDef &t);
 
 class SqliteDialect : public Dialect {
 public:
@@ -39,6 +50,24 @@ public:
     QStringList createTable(const TableDef &t) const override;
     QStringList addColumn(const QString &table, const ColumnDef &c) const override;
     QStringList uniqueKeyIndex(const TableDef &t) const override;
+    QStringList secondaryIndexes(const TableDef &t) const override;
+};
+
+// The database server of offices with several machines (PostgreSQL 15).
+// Text columns compare and sort by code point like the embedded file; yes/no
+// is boolean, date/time timestamp, memo text and binary bytea.
+class PostgresDialect : public Dialect {
+public:
+    // Every server table has this column, filled in the order rows are added
+    // and never changed: the file's rowid. Results never show it.
+    static QString rowSequence() { return QStringLiteral("sl_seq"); }
+    QString engineName() const override { return QStringLiteral("PostgreSQL"); }
+    QStringList translate(const QString &jetSql) const override;
+    QString columnType(const ColumnDef &c) const override;
+    QStringList createTable(const TableDef &t) const override;
+    QStringList addColumn(const QString &table, const ColumnDef &c) const override;
+    QStringList uniqueKeyIndex(const TableDef &t) const override;
+    QStringList secondaryIndexes(const TableDef &t) const override;
 };
 
 } // namespace sl

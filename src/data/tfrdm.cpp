@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "formats.h"
 #include "password.h"
+#include "pgserver.h"
 #include "fileutil.h"
 #include "seed.h"
 #include "session.h"
@@ -106,6 +107,24 @@ void Tfrdm::connectDatabase() { connectTo(databasePath(), databaseKey()); }
 void Tfrdm::connectTo(const QString &path, const QString &key)
 {
     disconnectDatabase();
+    if (isServerLocation(path)) {
+        m_path = path;
+        m_key = key;
+        // The works folder still holds the program's other files and is what
+        // the backups copy.
+        makePrivateFolder(worksFolder());
+        try {
+            ADOCon->open(path, key, false);
+            // A new server database is filled here; several machines starting
+            // at once make it one after another (createSchema's write lock).
+            ADOCon->createSchema();
+            ensureSeedRows(*ADOCon);
+        } catch (...) {
+            ADOCon->close();
+            throw;
+        }
+        return;
+    }
     if (!makePrivateFolder(QFileInfo(path).absolutePath()))
         throw DbError(databaseErrorText(dbcode::CantOpen, path), dbcode::CantOpen);
     m_path = path;

@@ -24,7 +24,9 @@ public:
     // Connect to programFolder()/works/sldb.mdb with the configured key,
     // creating the folder and a new database (schema and seed rows) when the
     // file does not exist or is empty. A damaged file is refused before
-    // anything is written to it; missing seed rows are added.
+    // anything is written to it; missing seed rows are added. With the
+    // server chosen in the settings it connects to that database instead and
+    // fills it the same way when it is new.
     void connectDatabase();
     void connectTo(const QString &path, const QString &key);
     void disconnectDatabase();     // closes every dataset first

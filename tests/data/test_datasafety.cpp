@@ -202,6 +202,7 @@ void TestDataSafety::missingSeedRowsAreAddedAtStart()
 
 void TestDataSafety::emptyFileBecomesACompleteDatabase()
 {
+    if (test::serverEngine()) QSKIP("the database file only");
     test::TestFolder folder;
     QDir().mkpath(worksFolder());
     QFile empty(databasePath());
@@ -215,6 +216,7 @@ void TestDataSafety::emptyFileBecomesACompleteDatabase()
 
 void TestDataSafety::abandonedCreationsAreCleared()
 {
+    if (test::serverEngine()) QSKIP("the database file only");
     test::TestFolder folder;
     QDir().mkpath(worksFolder());
     const QString gone = databasePath() + ".new-2147483632"; // no such process
@@ -232,6 +234,7 @@ void TestDataSafety::abandonedCreationsAreCleared()
 
 void TestDataSafety::ordinaryStartWritesNothing()
 {
+    if (test::serverEngine()) QSKIP("the database file only");
     // A start on a current database only reads: nothing to go wrong on a
     // nearly full disk, and other machines are not held up by its writes.
     test::TestFolder folder;
@@ -243,6 +246,7 @@ void TestDataSafety::ordinaryStartWritesNothing()
 
 void TestDataSafety::damagedFileIsRefusedAndUntouched()
 {
+    if (test::serverEngine()) QSKIP("the database file only");
     test::TestFolder folder;
     {
         Tfrdm dm;
@@ -289,6 +293,7 @@ void TestDataSafety::engineFailuresHaveClearMessages_data()
 
 void TestDataSafety::engineFailuresHaveClearMessages()
 {
+    if (test::serverEngine()) QSKIP("the database file only");
     QFETCH(int, code);
     QFETCH(QString, says);
     const QString text = databaseErrorText(code, "/office/works/sldb.mdb");
@@ -302,6 +307,7 @@ void TestDataSafety::engineFailuresHaveClearMessages()
 
 void TestDataSafety::notADatabaseIsSaid()
 {
+    if (test::serverEngine()) QSKIP("the database file only");
     test::TestFolder folder;
     QDir().mkpath(worksFolder());
     QFile junk(databasePath());
@@ -337,6 +343,7 @@ void TestDataSafety::staleLocksAreTakenOver_data()
 
 void TestDataSafety::staleLocksAreTakenOver()
 {
+    if (test::serverEngine()) QSKIP("the server ends a session's locks with the session (see test_severalmachines)");
     QFETCH(QString, host);
     QFETCH(bool, processRuns);
     QFETCH(int, beatAge);
@@ -370,6 +377,7 @@ void TestDataSafety::staleLocksAreTakenOver()
 
 void TestDataSafety::heldLockKeepsBeating()
 {
+    if (test::serverEngine()) QSKIP("the server ends a session's locks with the session (see test_severalmachines)");
     test::TestFolder folder;
     Database::setLockHeartbeatInterval(100);
     Tfrdm dm;
@@ -396,14 +404,19 @@ void TestDataSafety::closeReleasesTheLocks()
         holder.takeRowLock("bjlist", "2612000002");
         QCOMPARE(holder.heldRowLocks(), 2);
         holder.releaseRowLock("bjlist", "2612000002");
-        QCOMPARE(dm.ADOCon->scalar("select count(*) from sl_rowlock").toInt(), 1);
+        QCOMPARE(holder.heldRowLocks(), 1);
+        QVERIFY_THROWS_EXCEPTION(LockError, dm.ADOCon->takeRowLock("bjlist", "2612000001"));
+        dm.ADOCon->takeRowLock("bjlist", "2612000002");
+        dm.ADOCon->releaseRowLock("bjlist", "2612000002");
+        if (!test::serverEngine()) QCOMPARE(dm.ADOCon->scalar("select count(*) from sl_rowlock").toInt(), 1);
     }
-    QCOMPARE(dm.ADOCon->scalar("select count(*) from sl_rowlock").toInt(), 0);
+    if (!test::serverEngine()) QCOMPARE(dm.ADOCon->scalar("select count(*) from sl_rowlock").toInt(), 0);
     dm.ADOCon->takeRowLock("bjlist", "2612000001");
 }
 
 void TestDataSafety::filesAreReadableByTheirOwnerOnly()
 {
+    if (test::serverEngine()) QSKIP("the database file only");
     test::TestFolder folder;
     Tfrdm dm;
     dm.connectDatabase();

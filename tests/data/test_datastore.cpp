@@ -55,16 +55,18 @@ void TestDatastore::newDatabaseIsEncryptedAndSeeded()
     test::TestFolder folder;
     Tfrdm dm;
     dm.connectDatabase();
-    QVERIFY(QFile::exists(folder.path() + "works/sldb.mdb"));
-    QFile f(databasePath());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(!f.read(16).startsWith("SQLite format 3"));
+    if (!test::serverEngine()) {
+        QVERIFY(QFile::exists(folder.path() + "works/sldb.mdb"));
+        QFile f(databasePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.read(16).startsWith("SQLite format 3"));
+        QCOMPARE(dm.ADOCon->scalar("PRAGMA application_id").toInt(), kApplicationId);
+    }
 
     for (const TableDef &t : schemaTables()) {
         QVERIFY2(dm.ADOCon->hasTable(t.name), qPrintable(t.name));
         for (const ColumnDef &c : t.columns) QVERIFY2(dm.ADOCon->hasColumn(t.name, c.name), qPrintable(t.name + "." + c.name));
     }
-    QCOMPARE(dm.ADOCon->scalar("PRAGMA application_id").toInt(), kApplicationId);
     QCOMPARE(dm.ADOCon->scalar("select count(*) from nextno").toInt(), 3);
     QCOMPARE(dm.ADOCon->scalar("select count(*) from company").toInt(), 1);
     QCOMPARE(dm.ADOCon->scalar("select count(*) from dateconfig").toInt(), 1);
@@ -87,6 +89,7 @@ void TestDatastore::newDatabaseIsEncryptedAndSeeded()
 
 void TestDatastore::wrongKeyIsRefusedAndFileUntouched()
 {
+    if (test::serverEngine()) QSKIP("the database file only (server copies: test_admintool)");
     test::TestFolder folder;
     { Tfrdm dm; dm.connectDatabase(); }
     const QByteArray before = fileHash(databasePath());
@@ -192,6 +195,17 @@ void TestDatastore::textLongerThanItsColumnIsRefused()
 void TestDatastore::compactionRefusedWhileAnotherConnectionHoldsTheFile()
 {
     test::TestFolder folder;
+    if (test::serverEngine()) {
+        // The server tidies (VACUUM) while others keep working.
+        Tfrdm dm;
+        dm.connectDatabase();
+        Database other;
+        other.open(databasePath(), databaseKey());
+        QString error;
+        QVERIFY2(compactDatabase(databasePath(), databaseKey(), &error), qPrintable(error));
+        QCOMPARE(dm.ADOCon->scalar("select count(*) from nextno").toInt(), 3);
+        return;
+    }
     { Tfrdm dm; dm.connectDatabase(); dm.ADOCon->exec("delete from opcrl where bh='none'"); }
     {
         Database other;
@@ -363,6 +377,7 @@ void TestDatastore::settingsFormatTheStandingDatasets()
 
 void TestDatastore::jetTrueReadsAsTrue()
 {
+    if (test::serverEngine()) QSKIP("a server column holds only values of its type");
     test::TestFolder folder;
     Tfrdm dm;
     dm.connectDatabase();
@@ -373,6 +388,7 @@ void TestDatastore::jetTrueReadsAsTrue()
 
 void TestDatastore::exportCopyOpensWithTheKey()
 {
+    if (test::serverEngine()) QSKIP("the database file only (server copies: test_admintool)");
     test::TestFolder folder;
     Tfrdm dm;
     dm.connectDatabase();
@@ -409,6 +425,7 @@ void TestDatastore::storedValuesReadAsTheirFieldType_data()
 
 void TestDatastore::storedValuesReadAsTheirFieldType()
 {
+    if (test::serverEngine()) QSKIP("a server column holds only values of its type");
     QFETCH(QVariant, stored);
     QFETCH(QVariant, expected);
     QFETCH(QString, text);

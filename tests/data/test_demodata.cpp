@@ -21,7 +21,7 @@ QSet<QString> postedPairs(Database &db)
 {
     QSet<QString> pairs;
     for (const char *t : {"bjdetail", "outdetail"})
-        for (const auto &row : db.queryNative(QStringLiteral("SELECT custintno, spintno FROM %1 WHERE pass=1").arg(QLatin1String(t))).rows)
+        for (const auto &row : db.query(QStringLiteral("SELECT custintno, spintno FROM %1 WHERE pass=1").arg(QLatin1String(t))).rows)
             pairs.insert(row[0].toString() + '|' + row[1].toString());
     return pairs;
 }

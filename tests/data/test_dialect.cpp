@@ -1,5 +1,6 @@
 // The Jet statements the program writes, as the engine runs them.
 #include "data/dialect.h"
+#include "data/schema.h"
 
 #include <QtTest>
 
@@ -9,6 +10,9 @@ private slots:
     void translate_data();
     void translate();
     void alterColumnKeepsWidthsToTheDataLayer();
+    void serverTranslate_data();
+    void serverTranslate();
+    void serverTypes();
 };
 
 void TestDialect::translate_data()
@@ -71,6 +75,128 @@ void TestDialect::alterColumnKeepsWidthsToTheDataLayer()
     QCOMPARE(s, QStringList{"SELECT email FROM customer LIMIT 0"});
     QCOMPARE(sl::SqliteDialect().translate("alter Table employee Alter Column tel text(15)"),
              QStringList{"SELECT tel FROM employee LIMIT 0"});
+}
+
+// The same statements on the database server: every construct above, with
+// the server's own types and functions.
+void TestDialect::serverTranslate_data()
+{
+    QTest::addColumn<QString>("jet");
+    QTest::addColumn<QStringList>("engine");
+
+    QTest::newRow("top at the front")
+        << "SELECT TOP 1 * from product order by intno DESC"
+        << QStringList{"SELECT * from product order by intno DESC LIMIT 1"};
+    QTest::newRow("top with columns and a join")
+        << "select top 5000 a.intno,szbj from product a,provider b where a.pvintno=b.intno and szbj=true order by gsbh"
+        << QStringList{"select a.intno,szbj from product a,provider b where a.pvintno=b.intno and szbj=true order by gsbh LIMIT 5000"};
+    QTest::newRow("true and false are the server's own")
+        << "update product set ss=1,szbj=false" << QStringList{"update product set ss=1,szbj=false"};
+    QTest::newRow("reminder: days until a date")
+        << "SELECT * from planlist\nWHERE (outdate-date()<=10) and (awake=true)"
+        << QStringList{"SELECT * from planlist\nWHERE ((EXTRACT(EPOCH FROM (outdate - CAST(CURRENT_DATE AS timestamp)))/86400)<=10) and (awake=true) ORDER BY sl_seq"};
+    QTest::newRow("days since a date")
+        << "select * from bjlist where date()-a.billdate>30"
+        << QStringList{"select * from bjlist where (EXTRACT(EPOCH FROM (CAST(CURRENT_DATE AS timestamp) - a.billdate))/86400)>30 ORDER BY sl_seq"};
+    QTest::newRow("today and now")
+        << "update hbzl set xgdate=now() where xgdate<date()"
+        << QStringList{"update hbzl set xgdate=LOCALTIMESTAMP(0) where xgdate<CAST(CURRENT_DATE AS timestamp(0))"};
+    QTest::newRow("like on any column, case-insensitive, no escape character")
+        << "SELECT * from provider WHERE (name like :p1) order by id"
+        << QStringList{"SELECT * from provider WHERE (CAST(name AS text) ILIKE :p1 ESCAPE '') order by id"};
+    QTest::newRow("like after a qualified column and with not")
+        << "select * from product a where a.gsbh not like :p1"
+        << QStringList{"select * from product a where CAST(a.gsbh AS text) not ILIKE :p1 ESCAPE '' ORDER BY sl_seq"};
+    QTest::newRow("like with a literal pattern, like inside text stays")
+        << "select * from mark where mark like 'A%' and rmark='like this'"
+        << QStringList{"select * from mark where CAST(mark AS text) ILIKE 'A%' ESCAPE '' and rmark='like this' ORDER BY sl_seq"};
+    QTest::newRow("like after a function")
+        << "select * from bjdetail where trim(spmc) like :p1"
+        << QStringList{"select * from bjdetail where trim(spmc) ILIKE :p1 ESCAPE '' ORDER BY sl_seq"};
+    QTest::newRow("trim passes through")
+        << "SELECT * from bjdetail where (trim(spmc)<>'上期结转') and (mainintno=:p1)"
+        << QStringList{"SELECT * from bjdetail where (trim(spmc)<>'上期结转') and (mainintno=:p1) ORDER BY sl_seq"};
+    QTest::newRow("a plain list comes in the order its rows were added")
+        << "SELECT * from employee" << QStringList{"SELECT * from employee ORDER BY sl_seq"};
+    QTest::newRow("the first row is the first one added")
+        << "SELECT TOP 1 ID from config" << QStringList{"SELECT ID from config ORDER BY sl_seq LIMIT 1"};
+    QTest::newRow("samples with their suppliers come in the samples' order")
+        << "select a.intno,b.name from product a,provider b where a.pvintno=b.intno and szbj=true"
+        << QStringList{"select a.intno,b.name from product a,provider b where a.pvintno=b.intno and szbj=true ORDER BY a.sl_seq"};
+    QTest::newRow("distinct keeps its order")
+        << "select distinct * from country where cybj='常用'" << QStringList{"select distinct * from country where cybj='常用'"};
+    QTest::newRow("a subquery gets the name the server wants")
+        << "select count(*) from (select intno from cproduct group by intno having count(*) > 1)"
+        << QStringList{"select count(*) from (select intno from cproduct group by intno having count(*) > 1) AS sl_sub1"};
+    QTest::newRow("a named subquery keeps its name")
+        << "select x.n from (select count(*) as n from product) x where x.n > 0"
+        << QStringList{"select x.n from (select count(*) as n from product) x where x.n > 0"};
+    QTest::newRow("yes/no compared and set with numbers")
+        << "update bjlist set cancel=0, awake = -1 where pass=1 and a.szbj<>0 and ss=1 and pass=1.5"
+        << QStringList{"update bjlist set cancel=false, awake = true where pass=true and a.szbj<>false and ss=1 and pass=1.5"};
+    QTest::newRow("round of a double, nested")
+        << "select round(sum(dj*sl),2) as je, round(dj) from bjdetail"
+        << QStringList{"select round(CAST((sum(dj*sl)) AS numeric),2) as je, round(CAST((dj) AS numeric)) from bjdetail"};
+    QTest::newRow("double-quoted text becomes single-quoted")
+        << "select * from customer where name=\"O'Hara\""
+        << QStringList{"select * from customer where name='O''Hara' ORDER BY sl_seq"};
+    QTest::newRow("add logical column with true default")
+        << "alter Table config add Column flashbj logical default true"
+        << QStringList{"ALTER TABLE config ADD COLUMN flashbj boolean DEFAULT true"};
+    QTest::newRow("add nvarchar without COLUMN, trailing blank")
+        << "alter Table bjdetail add splbh nvarchar(6) default '' "
+        << QStringList{"ALTER TABLE bjdetail ADD COLUMN splbh varchar(6) COLLATE \"C\" DEFAULT ''"};
+    QTest::newRow("add bit with two blanks")
+        << "alter Table planlist add  awake bit default false"
+        << QStringList{"ALTER TABLE planlist ADD COLUMN awake boolean DEFAULT false"};
+    QTest::newRow("add text with double-quoted default")
+        << "alter Table config add Column upbj text(1) default \"T\""
+        << QStringList{"ALTER TABLE config ADD COLUMN upbj varchar(1) COLLATE \"C\" DEFAULT 'T'"};
+    QTest::newRow("counter restart goes on after the largest number")
+        << "ALTER TABLE export\nALTER COLUMN intId COUNTER (1, 1)"
+        << QStringList{"SELECT setval(pg_get_serial_sequence('export', 'intid'), COALESCE((SELECT max(intid) FROM export), 0) + 1, false)"};
+    QTest::newRow("retype only where the width differs")
+        << "alter Table employee Alter Column tel text(15)"
+        << QStringList{"SELECT tel FROM employee LIMIT 0",
+                       "DO $$BEGIN IF EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                       "AND table_name = 'employee' AND column_name = 'tel' AND (data_type <> 'character varying' OR "
+                       "character_maximum_length <> 15)) THEN ALTER TABLE employee ALTER COLUMN tel TYPE varchar(15) "
+                       "COLLATE \"C\"; END IF; END$$"};
+    QTest::newRow("retype with a default")
+        << "alter Table customer alter Column email text(60) default \"\""
+        << QStringList{"SELECT email FROM customer LIMIT 0",
+                       "DO $$BEGIN IF EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                       "AND table_name = 'customer' AND column_name = 'email' AND (data_type <> 'character varying' OR "
+                       "character_maximum_length <> 60)) THEN ALTER TABLE customer ALTER COLUMN email TYPE varchar(60) "
+                       "COLLATE \"C\", ALTER COLUMN email SET DEFAULT ''; END IF; END$$"};
+    QTest::newRow("trailing semicolon") << "delete from apperror;" << QStringList{"delete from apperror"};
+}
+
+void TestDialect::serverTranslate()
+{
+    QFETCH(QString, jet);
+    QFETCH(QStringList, engine);
+    QCOMPARE(sl::PostgresDialect().translate(jet), engine);
+}
+
+void TestDialect::serverTypes()
+{
+    // Every schema type maps to a server type; the table gets its key index.
+    const sl::TableDef *mark = sl::schemaTable("mark");
+    QVERIFY(mark);
+    const QStringList create = sl::PostgresDialect().createTable(*mark);
+    QVERIFY(create.first().startsWith("CREATE TABLE mark (intno varchar(10) COLLATE \"C\" DEFAULT '', "));
+    QVERIFY(create.first().contains("rmark text COLLATE \"C\" DEFAULT ''"));
+    QVERIFY(create.first().contains("rpic bytea"));
+    QVERIFY(create.contains("CREATE UNIQUE INDEX IF NOT EXISTS ux_mark_intno ON mark (intno)"));
+    QVERIFY(create.first().endsWith(", sl_seq bigint GENERATED BY DEFAULT AS IDENTITY)"));
+    const sl::TableDef *config = sl::schemaTable("config");
+    const QString configSql = sl::PostgresDialect().createTable(*config).first();
+    QVERIFY(configSql.contains("ID integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
+    QVERIFY(configSql.contains("autobj boolean DEFAULT false"));
+    QVERIFY(configSql.contains("djbl double precision DEFAULT 0"));
+    const sl::TableDef *product = sl::schemaTable("product");
+    QVERIFY(sl::PostgresDialect().createTable(*product).first().contains("spdate timestamp(0)"));
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

@@ -1,4 +1,5 @@
 // Document numbers, order numbers, row codes and sample codes.
+#include "data/appconfig.h"
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/numbering.h"
@@ -7,6 +8,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "testfolder.h"
 
 #include <memory>
 
@@ -18,13 +21,15 @@ namespace {
 const QString kKey = QStringLiteral("k");
 const char *const kChildArg = "--draw-child";
 
-// A fresh database with the three rows of nextno.
+// A fresh database with the three rows of nextno (the file, or a new
+// database on the test server).
 struct Fixture {
-    QTemporaryDir dir;
+    test::TestFolder folder;
     Database db;
 
     Fixture()
     {
+        QDir().mkpath(worksFolder());
         db.open(path(), kKey, true);
         db.createSchema();
         db.exec(QStringLiteral("delete from nextno"));
@@ -32,7 +37,7 @@ struct Fixture {
             db.exec(QStringLiteral("insert into nextno (tablename, intno) values (:p1, '0000000001')"),
                     {{"p1", QString::fromLatin1(t)}});
     }
-    QString path() const { return dir.filePath(QStringLiteral("sldb.mdb")); }
+    QString path() const { return databasePath(); }
 
     void setStored(const QString &table, const QString &intno)
     {

@@ -5,6 +5,7 @@
 // Esc and arrow keys, leaving with unsaved changes, the list agreeing with
 // its search after a save or delete, and the grid's tooltips.
 #include "partnerfixture.h"
+#include "support/enginefaults.h"
 
 #include "data/errors.h"
 #include "partners/partners.h"
@@ -404,7 +405,7 @@ private slots:
     void failedDeleteKeepsTheSamples()
     {
         fill();
-        f->exec("CREATE TRIGGER no_delete BEFORE DELETE ON provider BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        test::refuseWrites(*frdm->ADOCon, "provider", "DELETE", "locked");
         TFrprovider *list = openList();
         moveTo(list, "000001");
         f->msgs.answerPrompt("123");
