@@ -1,6 +1,7 @@
 #include "shellactions.h"
 
 #include "data/appconfig.h"
+#include "data/database.h"
 #include "data/errors.h"
 #include "functions.h"
 #include "mainwindow.h"
@@ -64,7 +65,13 @@ void backupAtExit(const QDate &today)
     QStringList failures;
     for (const QString &target : {programFolder() + QStringLiteral("BAK"), programFolder() + weekdayBackupFolder(today)}) {
         try {
-            CopyWorksFolder(works, target, databaseKey());
+            if (databaseIsServer()) {
+                // The data lives on the server: a dump of it goes into the folder.
+                QDir().mkpath(target);
+                snapshotDatabase(databasePath(), databaseKey(), target + QStringLiteral("/sldb.dump"));
+            } else {
+                CopyWorksFolder(works, target, databaseKey());
+            }
         } catch (const Error &e) {
             failures << e.message();
         }

@@ -654,9 +654,10 @@ void TestMainWindow::exitBackup()
     fx.dm->disconnectDatabase();
     backupAtExit(QDate(2026, 12, 13));   // a Sunday
     QCOMPARE(fx.msgs.texts(), QStringList{"数据备份完毕！ "});
+    // The works folder is copied; a server database is dumped instead.
     for (const char *bak : {"BAK", "BAK0"}) {
-        QVERIFY(QFile::exists(programFolder() + bak + "/sldb.mdb"));
-        QVERIFY(QFile::exists(programFolder() + bak + "/notes.txt"));
+        QVERIFY(QFile::exists(programFolder() + bak + (databaseIsServer() ? "/sldb.dump" : "/sldb.mdb")));
+        QCOMPARE(QFile::exists(programFolder() + bak + "/notes.txt"), !databaseIsServer());
     }
     QCOMPARE(weekdayBackupFolder(QDate(2026, 12, 19)), QStringLiteral("BAK6"));   // Saturday
     QCOMPARE(weekdayBackupFolder(QDate(2026, 12, 14)), QStringLiteral("BAK1"));   // Monday
