@@ -3,6 +3,7 @@
 #include "admin/operators.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/kcspdetail.h"
+#include "documents/bjlist.h"
 #include "partners/partners.h"
 #include "shell/shellactions.h"
 
@@ -13,4 +14,5 @@ void registerAllFunctions()
     sl::registerPartnerFunctions();
     sl::registerCatalogueFunctions();
     sl::registerSampleEditor();
+    sl::documents::registerQuotationFunctions();
 }

@@ -170,6 +170,36 @@ void DatasetGrid::followDataset()
     m_syncing = false;
 }
 
+// --- SortingHeader ---
+
+void SortingHeader::setSortedSection(int section)
+{
+    m_sorted = section;
+    viewport()->update();
+}
+
+void SortingHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    if (logicalIndex != m_sorted) return;
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText})
+        option->palette.setColor(role, QColor(0, 128, 0));
+    option->textAlignment = Qt::AlignCenter;
+}
+
+SortingHeader *installSortingHeader(DatasetGrid *grid)
+{
+    QVector<int> widths;
+    for (int i = 0; i < grid->model()->columnCount(); ++i) widths << grid->columnWidth(i);
+    auto *header = new SortingHeader(Qt::Horizontal, grid);
+    header->setSectionsClickable(true);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    grid->setHorizontalHeader(header);
+    for (int i = 0; i < widths.size(); ++i) grid->setColumnWidth(i, widths[i]);
+    return header;
+}
+
 // --- ListWindowBase ---
 
 ListWindowBase::ListWindowBase(QWidget *parent) : QMainWindow(parent, listWindowFlags())

@@ -18,6 +18,7 @@
 // Form-specific buttons carry the names their window gives them.
 #include "data/datasetmodel.h"
 
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -98,6 +99,23 @@ private:
     bool m_syncing = false;
     QColor m_currentCellColor;
 };
+
+// A grid header whose sorted column's title is green and centred: the lists
+// that sort by a click on a column title. installSortingHeader puts one on a
+// grid, keeping its column widths.
+class SortingHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    void setSortedSection(int section);
+    int sortedSection() const { return m_sorted; }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
+
+private:
+    int m_sorted = -1;
+};
+SortingHeader *installSortingHeader(DatasetGrid *grid);
 
 // A toolbar button of a list.
 struct ListButton {

@@ -1,0 +1,452 @@
+#include "quotations.h"
+
+#include "data/errors.h"
+#include "data/formats.h"
+#include "data/numbering.h"
+#include "data/schema.h"
+
+#include <QDateTime>
+#include <QHash>
+
+namespace sl::documents {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("bjlist");
+const QString kLines = QStringLiteral("bjdetail");
+
+// What a copied line takes from the line it copies, by kind of copy. The
+// counting unit spds and the category splbh travel with every copy: without
+// spds a dozen line would count pieces (its amount a twelfth), without splbh
+// the printed picture would not be found.
+const QStringList kQuotationLineColumns = {
+    QStringLiteral("spintno"), QStringLiteral("pvid"),    QStringLiteral("gsbh"),   QStringLiteral("sphh"),
+    QStringLiteral("spmc"),    QStringLiteral("spmc1"),   QStringLiteral("units"),  QStringLiteral("spbzxh"),
+    QStringLiteral("spbzxh1"), QStringLiteral("l"),       QStringLiteral("w"),      QStringLiteral("h"),
+    QStringLiteral("l1"),      QStringLiteral("w1"),      QStringLiteral("h1"),     QStringLiteral("sl_s"),
+    QStringLiteral("spds"),    QStringLiteral("spnh"),    QStringLiteral("spmz"),   QStringLiteral("spzz"),
+    QStringLiteral("sptj"),    QStringLiteral("dj_j"),    QStringLiteral("dj"),     QStringLiteral("splbh")};
+// Order lines have no product size.
+QStringList withoutProductSize(QStringList columns)
+{
+    for (const char *c : {"l1", "w1", "h1"}) columns.removeAll(QLatin1String(c));
+    return columns;
+}
+const QStringList kOrderLineColumns = withoutProductSize(kQuotationLineColumns);
+// What a posted line records in the customer's history.
+const QStringList kHistoryColumns = kQuotationLineColumns;
+
+// One row of a result by column name.
+class Row {
+public:
+    Row(const ResultSet &rs, int row) : m_rs(rs), m_row(row) {}
+    QVariant value(const QString &column) const
+    {
+        const int c = m_rs.columnIndex(column);
+        return c < 0 ? QVariant() : m_rs.rows[m_row].value(c);
+    }
+    QString text(const QString &column) const { return value(column).toString(); }
+    double number(const QString &column) const { return value(column).toDouble(); }
+
+private:
+    const ResultSet &m_rs;
+    int m_row;
+};
+
+QDate dateOf(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return parseStorageDateTime(v.toString()).date();
+}
+
+QVariant storedDate(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
+
+// Text cut to what the column holds: the history keeps a copy of the
+// quoted terms, and a line's packing text may be longer than the history's;
+// a header takes a customer's contact as its box does, to the box's width.
+QVariant fitted(const QString &table, const QString &column, const QVariant &v)
+{
+    const int width = columnWidth(table, column);
+    if (width <= 0 || v.typeId() != QMetaType::QString) return v;
+    return v.toString().left(width);
+}
+
+Params fittedAll(const QString &table, Params values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) it.value() = fitted(table, it.key(), it.value());
+    return values;
+}
+
+// INSERT INTO table (c1,c2,...) VALUES (:c1,:c2,...) with the values given.
+void insertRow(Database &db, const QString &table, const Params &values)
+{
+    QStringList columns = values.keys();
+    QStringList names;
+    for (const QString &c : columns) names << QLatin1Char(':') + c;
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), names.join(',')), values);
+}
+
+// Row numbers drawn inside the caller's write transaction: the largest
+// stored number plus one, then counted on.
+class LineNumbers {
+public:
+    LineNumbers(Database &db, const QString &table, const QString &key = QStringLiteral("intno"))
+        : m_db(db), m_table(table), m_key(key) {}
+    QString next()
+    {
+        if (m_next == 0) m_next = numbering::nextRowCode(m_db, m_table, m_key, 10).toLongLong();
+        const QString code = QStringLiteral("%1").arg(m_next, 10, 10, QLatin1Char('0'));
+        if (code.size() > 10)
+            throw Error(QStringLiteral("表 %1 的编号已超出最大值（10 位），无法再新增记录").arg(m_table));
+        ++m_next;
+        return code;
+    }
+
+private:
+    Database &m_db;
+    QString m_table, m_key;
+    qint64 m_next = 0;
+};
+
+// The lines of a quotation that copies take, in their order; carried-forward
+// lines stay behind.
+ResultSet copiedLines(Database &db, const QString &intno)
+{
+    return db.query(QStringLiteral("SELECT * from bjdetail where (") + kSkipCarriedForwardSql +
+                        QStringLiteral(") and (mainintno=:p1) order by intno"),
+                    {{QStringLiteral("p1"), intno}});
+}
+
+Params lineValues(const Row &line, const QStringList &columns)
+{
+    Params p;
+    for (const QString &c : columns) p.insert(c, line.value(c));
+    p.insert(QStringLiteral("ss"), 1.0);
+    return p;
+}
+
+void appendLines(Database &db, const QString &table, const QString &mainintno, const ResultSet &lines,
+                 const QStringList &columns)
+{
+    LineNumbers numbers(db, table);
+    for (int r = 0; r < lines.rows.size(); ++r) {
+        Params p = lineValues(Row(lines, r), columns);
+        p.insert(QStringLiteral("intno"), numbers.next());
+        p.insert(QStringLiteral("mainintno"), mainintno);
+        insertRow(db, table, p);
+    }
+}
+
+// Line table names go into SQL text: only the three line tables.
+void checkLineTable(const QString &table)
+{
+    static const QStringList lineTables = {QStringLiteral("bjdetail"), QStringLiteral("plandetail"),
+                                           QStringLiteral("outdetail")};
+    if (!lineTables.contains(table)) throw Error(QStringLiteral("无效的明细表：%1").arg(table));
+}
+
+DocumentLine documentLine(const Row &r)
+{
+    DocumentLine line;
+    line.spmc = r.text(QStringLiteral("spmc"));
+    line.spds = r.text(QStringLiteral("spds"));
+    line.pvid = r.text(QStringLiteral("pvid"));
+    line.ss = r.number(QStringLiteral("ss"));
+    line.sl_s = r.number(QStringLiteral("sl_s"));
+    line.sl = r.number(QStringLiteral("sl"));
+    line.sptj = r.number(QStringLiteral("sptj"));
+    line.spmz = r.number(QStringLiteral("spmz"));
+    line.spzz = r.number(QStringLiteral("spzz"));
+    line.dj_j = r.number(QStringLiteral("dj_j"));
+    line.dj = r.number(QStringLiteral("dj"));
+    line.amount = r.number(QStringLiteral("amount"));
+    line.l = r.number(QStringLiteral("l"));
+    line.w = r.number(QStringLiteral("w"));
+    line.h = r.number(QStringLiteral("h"));
+    return line;
+}
+
+Params headerParams(const QuotationHeader &h)
+{
+    return {{QStringLiteral("custintno"), h.custintno}, {QStringLiteral("custname"), h.custname},
+            {QStringLiteral("persondeal"), h.persondeal}, {QStringLiteral("billdate"), storedDate(h.billdate)},
+            {QStringLiteral("remark"), h.remark},         {QStringLiteral("employee"), h.employee},
+            {QStringLiteral("hbzl"), h.hbzl},             {QStringLiteral("hbhl"), h.hbhl},
+            {QStringLiteral("trademeans"), h.trademeans}, {QStringLiteral("bgport"), h.bgport}};
+}
+
+void writeHeader(Database &db, const QString &intno, const QuotationHeader &h)
+{
+    Params p = fittedAll(kHeaders, headerParams(h));
+    QStringList sets;
+    for (auto it = p.constBegin(); it != p.constEnd(); ++it) sets << it.key() + QStringLiteral("=:") + it.key();
+    p.insert(QStringLiteral("k"), intno);
+    db.exec(QStringLiteral("UPDATE bjlist SET %1 WHERE intno=:k").arg(sets.join(',')), p);
+}
+
+// The posting step that records the quoted terms per customer and sample.
+void recordHistory(Database &db, const QString &intno, const Customer &customer, const QString &hbzl, double hbhl,
+                   const QDate &billdate)
+{
+    // The customer's history rows by sample: the first one of each.
+    QHash<QString, QString> rowOf;
+    const ResultSet history = db.query(QStringLiteral("SELECT intno1, spintno from cproduct where intno=:p1 order by intno1"),
+                                       {{QStringLiteral("p1"), customer.intno}});
+    for (const auto &r : history.rows)
+        if (!rowOf.contains(r.value(1).toString())) rowOf.insert(r.value(1).toString(), r.value(0).toString());
+
+    const ResultSet lines = db.query(QStringLiteral("SELECT * from bjdetail where mainintno=:p1 order by intno"),
+                                     {{QStringLiteral("p1"), intno}});
+    LineNumbers numbers(db, QStringLiteral("cproduct"), QStringLiteral("intno1"));
+    QStringList sets;
+    for (const QString &c : kHistoryColumns) sets << c + QStringLiteral("=:") + c;
+    sets << QStringLiteral("hbzl=:hbzl") << QStringLiteral("sprate=:sprate") << QStringLiteral("spdate=:spdate");
+    const QString update = QStringLiteral("UPDATE cproduct SET %1 WHERE intno1=:k").arg(sets.join(','));
+    for (int i = 0; i < lines.rows.size(); ++i) {
+        const Row line(lines, i);
+        const QString sample = line.text(QStringLiteral("spintno"));
+        if (sample.isEmpty()) continue;
+        Params p;
+        for (const QString &c : kHistoryColumns) p.insert(c, fitted(QStringLiteral("cproduct"), c, line.value(c)));
+        p.insert(QStringLiteral("hbzl"), hbzl);
+        p.insert(QStringLiteral("sprate"), hbhl);
+        // 报价日期 of the history: the date of the quotation that set the terms.
+        p.insert(QStringLiteral("spdate"), storedDate(billdate));
+        const auto found = rowOf.constFind(sample);
+        if (found == rowOf.constEnd()) {
+            const QString code = numbers.next();
+            p.insert(QStringLiteral("intno1"), code);
+            p.insert(QStringLiteral("intno"), customer.intno);
+            insertRow(db, QStringLiteral("cproduct"), p);
+            rowOf.insert(sample, code);
+        } else {
+            p.insert(QStringLiteral("k"), *found);
+            db.exec(update, p);
+        }
+    }
+}
+
+} // namespace
+
+QString paddedNumber(const QString &typed, int width)
+{
+    return typed.trimmed().rightJustified(width, QLatin1Char('0')).right(width);
+}
+
+StoredQuotation readQuotation(Database &db, const QString &intno)
+{
+    StoredQuotation q;
+    const ResultSet rs = db.query(QStringLiteral("SELECT * from bjlist where intno=:p1"), {{QStringLiteral("p1"), intno}});
+    if (rs.rows.isEmpty()) return q;
+    const Row r(rs, 0);
+    q.exists = true;
+    q.posted = r.value(QStringLiteral("pass")).toBool();
+    QuotationHeader &h = q.header;
+    h.custintno = r.text(QStringLiteral("custintno"));
+    h.custname = r.text(QStringLiteral("custname"));
+    h.persondeal = r.text(QStringLiteral("persondeal"));
+    h.billdate = dateOf(r.value(QStringLiteral("billdate")));
+    h.remark = r.text(QStringLiteral("remark"));
+    h.employee = r.text(QStringLiteral("employee"));
+    h.hbzl = r.text(QStringLiteral("hbzl"));
+    h.hbhl = r.number(QStringLiteral("hbhl"));
+    h.trademeans = r.text(QStringLiteral("trademeans"));
+    h.bgport = r.text(QStringLiteral("bgport"));
+    HeaderTotals &t = q.totals;
+    t.amount = r.number(QStringLiteral("amount"));
+    t.hjss = r.number(QStringLiteral("hjss"));
+    t.hjsl = r.number(QStringLiteral("hjsl"));
+    t.hjmz = r.number(QStringLiteral("hjmz"));
+    t.hjzz = r.number(QStringLiteral("hjzz"));
+    t.hjtj = r.number(QStringLiteral("hjtj"));
+    return q;
+}
+
+std::optional<Customer> findCustomer(Database &db, const QString &typed)
+{
+    const QString number = paddedNumber(typed, 6);
+    const ResultSet rs = db.query(QStringLiteral("SELECT * from customer where intno=:p1"), {{QStringLiteral("p1"), number}});
+    if (rs.rows.isEmpty()) return std::nullopt;
+    const Row r(rs, 0);
+    if (r.text(QStringLiteral("intno")) != number) return std::nullopt;
+    Customer c;
+    c.intno = number;
+    c.name = r.text(QStringLiteral("name"));
+    c.persondeal = r.text(QStringLiteral("persondeal"));
+    c.tel = r.text(QStringLiteral("tel"));
+    c.hbzl = r.text(QStringLiteral("hbzl"));
+    c.sprate = r.number(QStringLiteral("sprate"));
+    return c;
+}
+
+QString createQuotation(Database &db, const QDate &today)
+{
+    Transaction tx(db);
+    const QString number = numbering::drawDocumentNumber(db, kHeaders, today);
+    insertRow(db, kHeaders,
+              {{QStringLiteral("intno"), number}, {QStringLiteral("pass"), false},
+               {QStringLiteral("billdate"), storedDate(today)}});
+    addBlankLine(db, kLines, number);
+    tx.commit();
+    return number;
+}
+
+void saveQuotationHeader(Database &db, const QString &intno, const QuotationHeader &header)
+{
+    writeHeader(db, intno, header);
+}
+
+void setQuotationCustomer(Database &db, const QString &intno, const Customer &customer)
+{
+    db.exec(QStringLiteral("UPDATE bjlist SET custintno=:c, tel=:t WHERE intno=:k"),
+            {{QStringLiteral("c"), customer.intno}, {QStringLiteral("t"), customer.tel}, {QStringLiteral("k"), intno}});
+}
+
+HeaderTotals recomputeQuotation(Database &db, const QString &intno, const QuotationHeader *header)
+{
+    Transaction tx(db);
+    if (header) writeHeader(db, intno, *header);
+    const ResultSet rs = db.query(QStringLiteral("SELECT intno,spmc,spds,pvid,ss,sl_s,sl,sptj,spmz,spzz,dj_j,dj,amount,l,w,h "
+                                                 "from bjdetail where mainintno=:p1 order by intno"),
+                                  {{QStringLiteral("p1"), intno}});
+    std::vector<DocumentLine> lines;
+    lines.reserve(size_t(rs.rows.size()));
+    for (int i = 0; i < rs.rows.size(); ++i) lines.push_back(documentLine(Row(rs, i)));
+    const RecomputedDocument doc = recomputeDocument(lines, LineRule::Quotation);
+    for (int i = 0; i < rs.rows.size(); ++i) {
+        const DocumentLine &before = lines[size_t(i)];
+        const DocumentLine &after = doc.lines[size_t(i)];
+        if (before.sl == after.sl && before.amount == after.amount) continue;
+        db.exec(QStringLiteral("UPDATE bjdetail SET sl=:sl, amount=:amount WHERE intno=:k"),
+                {{QStringLiteral("sl"), after.sl}, {QStringLiteral("amount"), after.amount},
+                 {QStringLiteral("k"), Row(rs, i).value(QStringLiteral("intno"))}});
+    }
+    const HeaderTotals &t = doc.totals;
+    db.exec(QStringLiteral("UPDATE bjlist SET amount=:a, hjss=:ss, hjsl=:sl, hjtj=:tj, hjmz=:mz, hjzz=:zz WHERE intno=:k"),
+            {{QStringLiteral("a"), t.amount}, {QStringLiteral("ss"), t.hjss}, {QStringLiteral("sl"), t.hjsl},
+             {QStringLiteral("tj"), t.hjtj}, {QStringLiteral("mz"), t.hjmz}, {QStringLiteral("zz"), t.hjzz},
+             {QStringLiteral("k"), intno}});
+    tx.commit();
+    return t;
+}
+
+std::optional<QString> postQuotation(Database &db, const QString &intno)
+{
+    Transaction tx(db);
+    const StoredQuotation q = readQuotation(db, intno);
+    if (!q.exists) throw DbError(QStringLiteral("报价单 %1 已不存在（可能已被其他用户作废）").arg(intno));
+    if (q.posted) return kAlreadyPosted;
+    if (q.header.custintno.trimmed().isEmpty()) return kNoCustomerChosen;
+    // The number exactly as the header holds it.
+    const ResultSet rs = db.query(QStringLiteral("SELECT * from customer where intno=:p1"),
+                                  {{QStringLiteral("p1"), q.header.custintno}});
+    if (rs.rows.isEmpty() || Row(rs, 0).text(QStringLiteral("intno")) != q.header.custintno)
+        return kCustomerMissingAtPost;
+    Customer customer;
+    customer.intno = q.header.custintno;
+
+    db.exec(QStringLiteral("UPDATE bjlist SET pass=true WHERE intno=:p1"), {{QStringLiteral("p1"), intno}});
+    // The quotation keeps the name "出货单" and the type "01" on its lines:
+    // what reports and the history have always read.
+    const ResultSet djh = db.query(QStringLiteral("SELECT djh from bjlist where intno=:p1"), {{QStringLiteral("p1"), intno}});
+    db.exec(QStringLiteral("UPDATE bjdetail SET billdate=:d, custname=:n, billname='出货单', billtype='01', djh=:djh, "
+                           "pass=true WHERE mainintno=:p1"),
+            {{QStringLiteral("d"), storedDate(q.header.billdate)},
+             {QStringLiteral("n"), fitted(kLines, QStringLiteral("custname"), q.header.custname)},
+             {QStringLiteral("djh"), djh.rows.value(0).value(0)},
+             {QStringLiteral("p1"), intno}});
+    removeBlankLines(db, kLines, intno, BlankLines::WithoutName);
+    recordHistory(db, intno, customer, q.header.hbzl, q.header.hbhl, q.header.billdate);
+    tx.commit();
+    return std::nullopt;
+}
+
+void voidQuotation(Database &db, const QString &intno)
+{
+    Transaction tx(db);
+    db.exec(QStringLiteral("delete from bjlist WHERE (intno=:p1)"), {{QStringLiteral("p1"), intno}});
+    db.exec(QStringLiteral("delete from bjdetail WHERE (mainintno=:p1)"), {{QStringLiteral("p1"), intno}});
+    tx.commit();
+}
+
+QString copyQuotation(Database &db, const QString &from, const QuotationHeader &header, const QDate &today)
+{
+    Transaction tx(db);
+    const QString number = numbering::drawDocumentNumber(db, kHeaders, today);
+    Params p = fittedAll(kHeaders, headerParams(header));
+    p.insert(QStringLiteral("intno"), number);
+    p.insert(QStringLiteral("pass"), false);
+    p.insert(QStringLiteral("billdate"), storedDate(today));
+    insertRow(db, kHeaders, p);
+    appendLines(db, kLines, number, copiedLines(db, from), kQuotationLineColumns);
+    tx.commit();
+    return number;
+}
+
+QString copyQuotationToOrder(Database &db, const QString &from, const QuotationHeader &header, const QDate &today)
+{
+    Transaction tx(db);
+    // Year, month and day of the number come from the date itself.
+    const QString number = numbering::drawOrderNumber(db, today);
+    insertRow(db, QStringLiteral("planlist"), fittedAll(QStringLiteral("planlist"), {
+               {QStringLiteral("intno"), number},
+               {QStringLiteral("djh"), number},
+               {QStringLiteral("pass"), false},
+               {QStringLiteral("billdate"), storedDate(today)},
+               {QStringLiteral("outdate"), storedDate(today)},
+               {QStringLiteral("custintno"), header.custintno},
+               {QStringLiteral("custname"), header.custname},
+               {QStringLiteral("persondeal"), header.persondeal},
+               {QStringLiteral("employee"), header.employee},
+               {QStringLiteral("hbzl"), header.hbzl},
+               {QStringLiteral("hbhl"), header.hbhl}}));
+    appendLines(db, QStringLiteral("plandetail"), number, copiedLines(db, from), kOrderLineColumns);
+    tx.commit();
+    return number;
+}
+
+std::optional<QString> copyLinesFromQuotationNumber(Database &db, const QString &intno, const QString &typed)
+{
+    Transaction tx(db);
+    const ResultSet last = db.query(QStringLiteral("SELECT TOP 1 intno, spmc from bjdetail where mainintno=:p1 order by intno desc"),
+                                    {{QStringLiteral("p1"), intno}});
+    if (last.rows.isEmpty() || isCarriedForward(last.rows[0].value(1).toString())) return kNoLineToFill;
+    const QString number = paddedNumber(typed, 10);
+    const ResultSet lines = copiedLines(db, number);
+    if (lines.rows.isEmpty() || Row(lines, 0).text(QStringLiteral("mainintno")) != number) return kNoSuchHistoryNumber;
+
+    // The first line fills the quotation's last line.
+    Params first = lineValues(Row(lines, 0), kQuotationLineColumns);
+    QStringList sets;
+    for (auto it = first.constBegin(); it != first.constEnd(); ++it) sets << it.key() + QStringLiteral("=:") + it.key();
+    first.insert(QStringLiteral("k"), last.rows[0].value(0));
+    db.exec(QStringLiteral("UPDATE bjdetail SET %1 WHERE intno=:k").arg(sets.join(',')), first);
+    ResultSet rest = lines;
+    rest.rows.removeFirst();
+    appendLines(db, kLines, intno, rest, kQuotationLineColumns);
+    tx.commit();
+    return std::nullopt;
+}
+
+QString addBlankLine(Database &db, const QString &lineTable, const QString &mainintno)
+{
+    checkLineTable(lineTable);
+    Transaction tx(db);
+    const QString number = LineNumbers(db, lineTable).next();
+    insertRow(db, lineTable, {{QStringLiteral("intno"), number}, {QStringLiteral("mainintno"), mainintno}});
+    tx.commit();
+    return number;
+}
+
+int removeBlankLines(Database &db, const QString &lineTable, const QString &mainintno, BlankLines which)
+{
+    checkLineTable(lineTable);
+    const QString blank = which == BlankLines::WithoutName ? QStringLiteral("spmc=''")
+                                                           : QStringLiteral("spmc='' or intno=''");
+    return db.exec(QStringLiteral("delete from %1 WHERE (mainintno=:p1) and (%2)").arg(lineTable, blank),
+                   {{QStringLiteral("p1"), mainintno}});
+}
+
+} // namespace sl::documents
