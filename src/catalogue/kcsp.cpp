@@ -124,23 +124,6 @@ private:
     Dataset *m_ds;
 };
 
-// The sorted column's title is green and centred.
-class SortHeader : public QHeaderView {
-public:
-    using QHeaderView::QHeaderView;
-    int sorted = -1;
-
-protected:
-    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
-    {
-        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-        if (logicalIndex == sorted) {
-            option->palette.setColor(QPalette::ButtonText, QColor(0, 128, 0));
-            option->palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
-            option->textAlignment = Qt::AlignCenter;
-        }
-    }
-};
 
 } // namespace
 
@@ -207,14 +190,7 @@ TFrkcsp::TFrkcsp(QWidget *parent) : ListWindowBase(parent)
     statusBar()->insertWidget(1, m_markHint);
 
     DatasetGrid *g = grid();
-    QVector<int> widths;
-    for (int i = 0; i < s.columns.size(); ++i) widths << g->columnWidth(i);
-    auto *header = new SortHeader(Qt::Horizontal, g);
-    header->setSectionsClickable(true);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setHighlightSections(false);
-    g->setHorizontalHeader(header);
-    for (int i = 0; i < widths.size(); ++i) g->setColumnWidth(i, widths[i]);
+    SortingHeader *header = installSortingHeader(g);
     connect(header, &QHeaderView::sectionClicked, this, [this](int c) { sortBy(c); });
 
     g->setCurrentCellColor(QColor(255, 0, 255));
@@ -439,10 +415,7 @@ void TFrkcsp::sortBy(int column)
     const auto &cols = grid()->datasetModel()->columns();
     if (column < 0 || column >= cols.size()) return;
     m_sortField = cols[column].field;
-    if (auto *h = static_cast<SortHeader *>(grid()->horizontalHeader())) {
-        h->sorted = column;
-        h->viewport()->update();
-    }
+    if (auto *h = dynamic_cast<SortingHeader *>(grid()->horizontalHeader())) h->setSortedSection(column);
     search();
 }
 
