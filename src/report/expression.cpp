@@ -343,7 +343,8 @@ private:
             return n;
         }
         static const std::pair<const char *, size_t> funcs[] = {
-            {"FORMAT", 2}, {"IIF", 3}, {"TRIM", 1}, {"UPPER", 1}, {"LOWER", 1}, {"ABS", 1}};
+            {"FORMAT", 2}, {"IIF", 3}, {"TRIM", 1}, {"UPPER", 1}, {"LOWER", 1}, {"ABS", 1},
+            {"AMOUNTWORDS", 2}, {"AMOUNTCHINESE", 1}};
         for (const auto &[f, argc] : funcs)
             if (name == QLatin1String(f)) {
                 if (n->args.size() != argc) fail(QStringLiteral("%1 需要 %2 个参数").arg(name).arg(argc));
@@ -468,6 +469,164 @@ QString formatValue(const QVariant &v, const QString &format)
     }
 }
 
+namespace {
+
+// The amount split into whole units and hundredths as the "0.00" display
+// format rounds it, so the words always say what the figures print.
+bool splitCents(double amount, qint64 *units, int *cents)
+{
+    if (!std::isfinite(amount)) return false;
+    const QString digits = sl::formatFloat(QStringLiteral("0.00"), std::fabs(amount));
+    const qsizetype point = digits.indexOf('.');
+    if (point < 0 || point > 13) return false;
+    *units = digits.left(point).toLongLong();
+    *cents = digits.mid(point + 1, 2).toInt();
+    return true;
+}
+
+const char *const kOnes[] = {"ZERO", "ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE",
+                             "TEN", "ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN", "FIFTEEN", "SIXTEEN",
+                             "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+const char *const kTens[] = {"", "", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+
+// 1..99: "FIVE", "TWENTY", "THIRTY-FOUR".
+QString belowHundred(int n)
+{
+    if (n < 20) return QLatin1String(kOnes[n]);
+    QString s = QLatin1String(kTens[n / 10]);
+    if (n % 10) s += '-' + QLatin1String(kOnes[n % 10]);
+    return s;
+}
+
+// 1..999: "ONE HUNDRED AND FIVE".
+QString belowThousand(int n)
+{
+    QStringList parts;
+    if (n >= 100) parts << QLatin1String(kOnes[n / 100]) + QStringLiteral(" HUNDRED");
+    if (n % 100) {
+        if (n >= 100) parts << QStringLiteral("AND");
+        parts << belowHundred(n % 100);
+    }
+    return parts.join(' ');
+}
+
+// Whole numbers in British style: "ONE THOUSAND AND FIVE",
+// "TWO MILLION THREE HUNDRED THOUSAND".
+QString englishNumber(qint64 n)
+{
+    if (n == 0) return QStringLiteral("ZERO");
+    static const char *const scale[] = {"", " THOUSAND", " MILLION", " BILLION", " TRILLION"};
+    QStringList groups;
+    int level = 0;
+    const int last = int(n % 1000);
+    for (qint64 rest = n; rest > 0; rest /= 1000, ++level)
+        if (rest % 1000) groups.prepend(belowThousand(int(rest % 1000)) + QLatin1String(scale[level]));
+    // A last group without hundreds joins the larger ones with "AND".
+    if (n >= 1000 && last > 0 && last < 100) groups.last().prepend(QStringLiteral("AND "));
+    return groups.join(' ');
+}
+
+struct CurrencyName {
+    const char *code;
+    const char *name;
+    const char *fraction;
+};
+
+const CurrencyName kCurrencies[] = {
+    {"USD", "US DOLLARS", "CENTS"},           {"EUR", "EUROS", "CENTS"},
+    {"HKD", "HONG KONG DOLLARS", "CENTS"},    {"GBP", "POUNDS STERLING", "PENCE"},
+    {"AUD", "AUSTRALIAN DOLLARS", "CENTS"},   {"CAD", "CANADIAN DOLLARS", "CENTS"},
+    {"SGD", "SINGAPORE DOLLARS", "CENTS"},    {"NZD", "NEW ZEALAND DOLLARS", "CENTS"},
+    {"JPY", "JAPANESE YEN", "SEN"},           {"CHF", "SWISS FRANCS", "CENTIMES"},
+    {"RMB", "CHINESE YUAN", "FEN"},           {"CNY", "CHINESE YUAN", "FEN"},
+};
+
+const QString kDigitsCn = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
+
+// 1..9999 with 仟佰拾 and one 零 for each run of inner zeros: "壹仟零伍".
+QString chineseBelowTenThousand(int n)
+{
+    static const QString unit = QStringLiteral("仟佰拾");
+    QString s;
+    bool zero = false;
+    for (int place = 0, div = 1000; place < 4; ++place, div /= 10) {
+        const int d = n / div % 10;
+        if (d == 0) {
+            zero = !s.isEmpty();
+            continue;
+        }
+        if (zero) s += QStringLiteral("零");
+        zero = false;
+        s += kDigitsCn[d];
+        if (place < 3) s += unit[place];
+    }
+    return s;
+}
+
+// Whole yuan: groups of four with 万 and 亿; a group below a thousand after
+// a larger one starts with 零 ("壹万零伍", "壹亿零伍佰万").
+QString chineseNumber(qint64 n)
+{
+    if (n >= 100000000) {
+        const qint64 rest = n % 100000000;
+        QString s = chineseNumber(n / 100000000) + QStringLiteral("亿");
+        if (rest) s += (rest < 10000000 ? QStringLiteral("零") : QString()) + chineseNumber(rest);
+        return s;
+    }
+    if (n >= 10000) {
+        const int rest = int(n % 10000);
+        QString s = chineseBelowTenThousand(int(n / 10000)) + QStringLiteral("万");
+        if (rest) s += (rest < 1000 ? QStringLiteral("零") : QString()) + chineseBelowTenThousand(rest);
+        return s;
+    }
+    return chineseBelowTenThousand(int(n));
+}
+
+} // namespace
+
+QString amountInWords(double amount, const QString &currency)
+{
+    qint64 units;
+    int cents;
+    if (!splitCents(amount, &units, &cents)) return QString();
+    QString name = currency.trimmed().toUpper();
+    QString fraction = QStringLiteral("CENTS");
+    for (const CurrencyName &c : kCurrencies)
+        if (name == QLatin1String(c.code)) {
+            name = QLatin1String(c.name);
+            fraction = QLatin1String(c.fraction);
+        }
+    QStringList words{QStringLiteral("SAY")};
+    if (!name.isEmpty()) words << name;
+    if (amount < 0 && (units || cents)) words << QStringLiteral("MINUS");
+    if (units || !cents) words << englishNumber(units);
+    if (cents) {
+        if (units) words << QStringLiteral("AND");
+        words << fraction << belowHundred(cents);
+    }
+    words << QStringLiteral("ONLY");
+    return words.join(' ');
+}
+
+QString amountInChinese(double amount)
+{
+    qint64 units;
+    int cents;
+    if (!splitCents(amount, &units, &cents)) return QString();
+    if (!units && !cents) return QStringLiteral("零元整");
+    QString s = amount < 0 ? QStringLiteral("负") : QString();
+    const int jiao = cents / 10, fen = cents % 10;
+    if (units) {
+        s += chineseNumber(units) + QStringLiteral("元");
+        // 零 after 元 when the yuan end in a zero or the jiao are zero.
+        if (cents && (units % 10 == 0 || jiao == 0)) s += QStringLiteral("零");
+    }
+    if (jiao) s += kDigitsCn[jiao] + QStringLiteral("角");
+    if (fen) s += kDigitsCn[fen] + QStringLiteral("分");
+    if (!cents) s += QStringLiteral("整");
+    return s;
+}
+
 QVariant evaluateNode(const Node &n, const EvalContext &ctx)
 {
     switch (n.kind) {
@@ -514,6 +673,14 @@ QVariant evaluateNode(const Node &n, const EvalContext &ctx)
         if (n.function == QLatin1String("ABS")) {
             double x;
             return toNumber(a, &x) ? QVariant(std::fabs(x)) : QVariant();
+        }
+        if (n.function == QLatin1String("AMOUNTWORDS") || n.function == QLatin1String("AMOUNTCHINESE")) {
+            // A blank amount says nothing rather than "zero".
+            double x;
+            if (isNull(a) || plainText(a).trimmed().isEmpty() || !toNumber(a, &x)) return QString();
+            return n.function == QLatin1String("AMOUNTCHINESE")
+                       ? amountInChinese(x)
+                       : amountInWords(x, plainText(evaluateNode(*n.args[1], ctx)));
         }
         return {};
     }

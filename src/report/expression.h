@@ -9,7 +9,9 @@
 //   aggregates      SUM(e), AVG(e), MIN(e), MAX(e), COUNT(), COUNT(e) over the
 //                   rows of the current group, page (page footer) or report
 //   functions       FORMAT(v, '0.00'), FORMAT(d, 'yyyy-mm-dd'), IIF(c, a, b),
-//                   TRIM(s), UPPER(s), LOWER(s), ABS(n)
+//                   TRIM(s), UPPER(s), LOWER(s), ABS(n),
+//                   AMOUNTWORDS(n, 'US DOLLARS') an amount in English words,
+//                   AMOUNTCHINESE(n) an amount in Chinese capitals (below)
 // Names are case-insensitive. "[[" is a literal "[".
 #include <QDate>
 #include <QList>
@@ -121,5 +123,14 @@ private:
 QString formatValue(const QVariant &v, const QString &format);
 // Truth of a value in IIF and AND/OR.
 bool truthy(const QVariant &v);
+
+// An amount in English words as export invoices write it, rounded to cents:
+// "SAY US DOLLARS ONE THOUSAND AND FIVE AND CENTS TEN ONLY". `currency` is a
+// name ("US DOLLARS") or a code that has one (USD, EUR, HKD, GBP, RMB ...).
+// Empty for a value that is not a number or is 10 000 000 000 000 or more.
+QString amountInWords(double amount, const QString &currency);
+// An amount in Chinese capitals as cheques write it, rounded to fen:
+// "壹仟零伍元零伍分", "壹拾万元整", "负叁元整". Empty like amountInWords.
+QString amountInChinese(double amount);
 
 } // namespace rpt

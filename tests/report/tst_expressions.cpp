@@ -46,6 +46,8 @@ private slots:
     void texts();
     void mistakesPrintAsWritten_data();
     void mistakesPrintAsWritten();
+    void amountsInWords_data();
+    void amountsInWords();
 };
 
 void ExpressionTest::texts_data()
@@ -87,6 +89,14 @@ void ExpressionTest::texts_data()
     QTest::newRow("doubled bracket is a bracket") << "[[备注]" << "" << "[备注]";
     QTest::newRow("unclosed bracket is text") << "单价[price" << "" << "单价[price";
     QTest::newRow("several expressions") << "[qty]x[price]=[qty*price]" << "" << "3x12.50=37.5";
+    QTest::newRow("amount in English words, currency code")
+        << "[AMOUNTWORDS(qty * price, 'usd')]" << "" << "SAY US DOLLARS THIRTY-SEVEN AND CENTS FIFTY ONLY";
+    QTest::newRow("amount in English words, currency name")
+        << "[AMOUNTWORDS(qty, 'HK$')]" << "" << "SAY HK$ THREE ONLY";
+    QTest::newRow("amount in Chinese capitals") << "[AMOUNTCHINESE(qty * price)]" << "" << "叁拾柒元伍角";
+    QTest::newRow("numeric text in words") << "[AMOUNTCHINESE(code)]" << "" << "壹佰贰拾叁元整";
+    QTest::newRow("blank amount says nothing")
+        << "<[AMOUNTWORDS(note, 'USD')][AMOUNTCHINESE(note)][AMOUNTCHINESE(name)]>" << "" << "<>";
 }
 
 void ExpressionTest::texts()
@@ -112,6 +122,7 @@ void ExpressionTest::mistakesPrintAsWritten_data()
     QTest::newRow("nested aggregate") << "[SUM(COUNT())]" << "嵌套";
     QTest::newRow("wrong argument count") << "[FORMAT(qty)]" << "FORMAT";
     QTest::newRow("unterminated string") << "['abc]" << "字符串";
+    QTest::newRow("words without a currency") << "[AMOUNTWORDS(qty)]" << "AMOUNTWORDS";
 }
 
 void ExpressionTest::mistakesPrintAsWritten()
@@ -123,6 +134,72 @@ void ExpressionTest::mistakesPrintAsWritten()
     QCOMPARE(t.errors().size(), 1);
     QVERIFY2(t.errors().first().contains(error), qPrintable(t.errors().first()));
     QCOMPARE(t.evaluate(ctx), "值:" + text);
+}
+
+// The English words and the Chinese capitals of one amount, as a bank would
+// read them back from an invoice or a cheque.
+void ExpressionTest::amountsInWords_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("english"); // in US dollars
+    QTest::addColumn<QString>("chinese");
+
+    QTest::newRow("zero") << 0.0 << "SAY US DOLLARS ZERO ONLY" << "零元整";
+    QTest::newRow("whole amount") << 1234.0 << "SAY US DOLLARS ONE THOUSAND TWO HUNDRED AND THIRTY-FOUR ONLY"
+                                  << "壹仟贰佰叁拾肆元整";
+    QTest::newRow("dollars and cents")
+        << 1234.56 << "SAY US DOLLARS ONE THOUSAND TWO HUNDRED AND THIRTY-FOUR AND CENTS FIFTY-SIX ONLY"
+        << "壹仟贰佰叁拾肆元伍角陆分";
+    QTest::newRow("five figures") << 12345.67
+                                  << "SAY US DOLLARS TWELVE THOUSAND THREE HUNDRED AND FORTY-FIVE AND CENTS SIXTY-SEVEN ONLY"
+                                  << "壹万贰仟叁佰肆拾伍元陆角柒分";
+    QTest::newRow("cents only") << 0.56 << "SAY US DOLLARS CENTS FIFTY-SIX ONLY" << "伍角陆分";
+    QTest::newRow("fen only") << 0.05 << "SAY US DOLLARS CENTS FIVE ONLY" << "伍分";
+    QTest::newRow("ten starts with 壹拾") << 15.0 << "SAY US DOLLARS FIFTEEN ONLY" << "壹拾伍元整";
+    QTest::newRow("inner zeros, jiao zero") << 1005.05 << "SAY US DOLLARS ONE THOUSAND AND FIVE AND CENTS FIVE ONLY"
+                                            << "壹仟零伍元零伍分";
+    QTest::newRow("yuan end in zero, then jiao") << 100000.10
+                                                 << "SAY US DOLLARS ONE HUNDRED THOUSAND AND CENTS TEN ONLY"
+                                                 << "壹拾万元零壹角";
+    QTest::newRow("zero after 万") << 10500.0 << "SAY US DOLLARS TEN THOUSAND FIVE HUNDRED ONLY" << "壹万零伍佰元整";
+    QTest::newRow("zeros across 万") << 107000.53
+                                     << "SAY US DOLLARS ONE HUNDRED AND SEVEN THOUSAND AND CENTS FIFTY-THREE ONLY"
+                                     << "壹拾万柒仟元零伍角叁分";
+    QTest::newRow("hundreds without tens") << 325.04 << "SAY US DOLLARS THREE HUNDRED AND TWENTY-FIVE AND CENTS FOUR ONLY"
+                                           << "叁佰贰拾伍元零肆分";
+    QTest::newRow("a million and a little") << 1000020.0 << "SAY US DOLLARS ONE MILLION AND TWENTY ONLY"
+                                            << "壹佰万零贰拾元整";
+    QTest::newRow("billions") << 1234567890.12
+                              << "SAY US DOLLARS ONE BILLION TWO HUNDRED AND THIRTY-FOUR MILLION FIVE HUNDRED AND "
+                                 "SIXTY-SEVEN THOUSAND EIGHT HUNDRED AND NINETY AND CENTS TWELVE ONLY"
+                              << "壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾元零壹角贰分";
+    QTest::newRow("亿 with empty 万 group") << 100000005.0 << "SAY US DOLLARS ONE HUNDRED MILLION AND FIVE ONLY"
+                                            << "壹亿零伍元整";
+    QTest::newRow("亿 then 万") << 300050000.0 << "SAY US DOLLARS THREE HUNDRED MILLION FIFTY THOUSAND ONLY"
+                                << "叁亿零伍万元整";
+    QTest::newRow("third decimal rounds up") << 2.005 << "SAY US DOLLARS TWO AND CENTS ONE ONLY" << "贰元零壹分";
+    QTest::newRow("third decimal rounds down") << 2.994 << "SAY US DOLLARS TWO AND CENTS NINETY-NINE ONLY"
+                                               << "贰元玖角玖分";
+    QTest::newRow("rounding carries into the yuan") << 9.999 << "SAY US DOLLARS TEN ONLY" << "壹拾元整";
+    QTest::newRow("negative") << -1005.5 << "SAY US DOLLARS MINUS ONE THOUSAND AND FIVE AND CENTS FIFTY ONLY"
+                              << "负壹仟零伍元伍角";
+    QTest::newRow("negative that rounds to zero") << -0.001 << "SAY US DOLLARS ZERO ONLY" << "零元整";
+    QTest::newRow("largest amount") << 9999999999999.99
+                                    << "SAY US DOLLARS NINE TRILLION NINE HUNDRED AND NINETY-NINE BILLION NINE HUNDRED AND "
+                                       "NINETY-NINE MILLION NINE HUNDRED AND NINETY-NINE THOUSAND NINE HUNDRED AND "
+                                       "NINETY-NINE AND CENTS NINETY-NINE ONLY"
+                                    << "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
+    QTest::newRow("too large says nothing") << 1e13 << "" << "";
+    QTest::newRow("not a number says nothing") << std::nan("") << "" << "";
+}
+
+void ExpressionTest::amountsInWords()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    QCOMPARE(amountInWords(amount, "USD"), english);
+    QCOMPARE(amountInChinese(amount), chinese);
 }
 
 QTEST_MAIN(ExpressionTest)
