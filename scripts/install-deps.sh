@@ -12,8 +12,9 @@ PKGS=(
   libsodium-dev libssl-dev
   libpq-dev postgresql postgresql-client
   fonts-noto-cjk fonts-wqy-zenhei qt6-translations-l10n
-  xvfb xauth imagemagick poppler-utils python3 python3-openpyxl
+  xvfb xauth imagemagick poppler-utils python3 python3-openpyxl python3-pyftpdlib
   xdg-utils openbox xdotool
+  dpkg-dev file desktop-file-utils appstream man-db
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -5,11 +5,29 @@
 
 namespace sl {
 
-// The program folder, with a trailing '/'. It is the folder of the executable
-// unless the environment variable SLTRADES_HOME names another one.
+// The program folder, where the data lives, with a trailing '/': the folder a
+// test or tool gave setProgramFolder(), else dataFolderFor(executableFolder()).
 QString programFolder();
 // Lets tests and tools point the program at another folder.
 void setProgramFolder(const QString &folder);
+
+// Where the data of a program run from `executable` lives:
+// - the folder named by the environment variable SLTRADES_HOME;
+// - for an installed program (isInstalledProgram), [data] folder of the
+//   office-wide settings file, else the user's data folder
+//   ($XDG_DATA_HOME or ~/.local/share) + "sltrades/";
+// - otherwise the executable's own folder.
+QString dataFolderFor(const QString &executable);
+// An installed program sits in <prefix>/bin beside <prefix>/share/sltrades,
+// or in a folder its user may not write to; its data never goes beside it.
+bool isInstalledProgram(const QString &executable);
+// The office-wide settings file of installed programs,
+// /etc/sltrades/sltrades.ini: [data] folder (a leading "~" is the user's home
+// folder) and [database] engine / connection. Everyone may read it, so the
+// database key and passwords are never taken from it.
+QString systemSettingsFile();
+// Lets tests use another file; empty goes back to the real one.
+void setSystemSettingsFile(const QString &file);
 
 // The folder of the running executable, with a trailing '/'.
 QString executableFolder();
@@ -37,9 +55,10 @@ QString databaseFilePath();
 bool databaseIsServer();
 QString worksFolder();
 
-// Settings file beside the program: programFolder() + "sltrades.ini".
+// Settings file in the data folder: programFolder() + "sltrades.ini".
 // Keys: database/key, admin/presetPassword. Environment overrides:
-// SLTRADES_DB_KEY, SLTRADES_PRESET_PASSWORD.
+// SLTRADES_DB_KEY, SLTRADES_PRESET_PASSWORD. An installed program falls back
+// on systemSettingsFile() for database/engine and database/connection only.
 QString databaseKey();
 QString presetAdminPassword();
 
