@@ -22,6 +22,8 @@ int main(int argc, char **argv)
     sl::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("sltrades"));
     app.setOrganizationName(QStringLiteral("晟澜软件"));
+    // Lets the desktop match the running window to its menu entry.
+    app.setDesktopFileName(QStringLiteral("cn.shenglan.sltrades"));
     // Qt's own dialogs and menus speak Chinese like the rest of the program.
     sl::installChineseTranslations();
     sl::applyProgramStyle(app);

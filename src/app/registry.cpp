@@ -4,6 +4,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/kcspdetail.h"
 #include "documents/bjlist.h"
+#include "documents/outlist.h"
 #include "partners/partners.h"
 #include "shell/shellactions.h"
 
@@ -15,4 +16,5 @@ void registerAllFunctions()
     sl::registerCatalogueFunctions();
     sl::registerSampleEditor();
     sl::documents::registerQuotationFunctions();
+    sl::documents::registerShipmentFunctions();
 }

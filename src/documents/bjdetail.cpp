@@ -245,8 +245,14 @@ void Tfrbjdetail::tabShown(int index)
     postPendingLine();
     if (lineActionRefusal(LineAction::PriceCalculator, hasLine(), currentSpmc())) return;
     Dataset *ds = lines();
-    m_calc->showLine(boxText(QStringLiteral("hbzl")), boxText(QStringLiteral("hbhl")), ds->asFloat(QStringLiteral("dj_j")),
-                     ds->asFloat(QStringLiteral("sl_s")), ds->asFloat(QStringLiteral("sptj")));
+    CalculatorLine line;
+    line.dj_j = ds->asFloat(QStringLiteral("dj_j"));
+    line.sl_s = ds->asFloat(QStringLiteral("sl_s"));
+    line.sptj = ds->asFloat(QStringLiteral("sptj"));
+    line.l = ds->asFloat(QStringLiteral("l"));
+    line.w = ds->asFloat(QStringLiteral("w"));
+    line.h = ds->asFloat(QStringLiteral("h"));
+    m_calc->showLine(boxText(QStringLiteral("hbzl")), boxText(QStringLiteral("hbhl")), line);
 }
 
 } // namespace sl::documents

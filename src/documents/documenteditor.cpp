@@ -6,6 +6,7 @@
 #include "data/tfrdm.h"
 #include "fixedtext.h"
 #include "linefill.h"
+#include "partners/cproduct.h"
 #include "partners/partners.h"
 #include "quotations.h"
 #include "shell/errorreport.h"
@@ -259,6 +260,14 @@ void DocumentEditorBase::buildDocument(const DocumentEditorSetup &setup, QWidget
     m_codeBox->installEventFilter(this);
     m_bottomRow->addWidget(codeLabel);
     m_bottomRow->addWidget(m_codeBox);
+    QHBoxLayout *totalsRow = m_bottomRow;
+    if (setup.totalsOwnRow) {
+        auto *totals = new QWidget(m_page);
+        totalsRow = new QHBoxLayout(totals);
+        totalsRow->setContentsMargins(0, 0, 0, 0);
+        pv->addWidget(bottom);
+        bottom = totals;
+    }
     for (const auto &t : setup.totals) {
         auto *label = new QLabel(QString::fromUtf8(t.caption), bottom);
         auto *box = new QLineEdit(bottom);
@@ -270,10 +279,11 @@ void DocumentEditorBase::buildDocument(const DocumentEditorSetup &setup, QWidget
         addBox(box, QLatin1String(t.column), false);
         label->setVisible(setup.showTotals);
         box->setVisible(setup.showTotals);
-        m_bottomRow->addWidget(label);
-        m_bottomRow->addWidget(box);
+        totalsRow->addWidget(label);
+        totalsRow->addWidget(box);
     }
     m_bottomRow->addStretch(1);
+    if (totalsRow != m_bottomRow) totalsRow->addStretch(1);
     pv->addWidget(bottom);
     // A posted view shows the lines as they are: no boxes that change them.
     codeLabel->setVisible(!setup.readOnly);
@@ -531,15 +541,7 @@ void DocumentEditorBase::addHistoryTab()
     page->setObjectName(QStringLiteral("TabSheetHistory"));
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(4, 4, 4, 4);
-    m_historyGrid = new DatasetGrid(frdm->Aqcproduct, QStringLiteral("cproduct"),
-                                    {{"spdate", "报价日期", 72},  {"gsbh", "公司编号", 87},  {"sphh", "货号", 84},
-                                     {"spmc", "品名", 132},       {"spbzxh", "包装方式", 70}, {"dj_j", "出厂价", 50},
-                                     {"dj", "单价", 50},          {"hbzl", "货币种类", 57},  {"sprate", "汇率", 40},
-                                     {"l", "长", 32},             {"w", "宽", 32},           {"h", "高", 32},
-                                     {"sl_s", "数量/箱", 50},     {"spnh", "内盒个数", 50},  {"spmz", "毛重", 45},
-                                     {"spzz", "净重", 45},        {"sptj", "材积", 50},      {"spmc1", "英文名称", 160},
-                                     {"spbzxh1", "英文包装方式", 0}},
-                                    page);
+    m_historyGrid = new DatasetGrid(frdm->Aqcproduct, QStringLiteral("cproduct"), historyGridColumns(), page);
     m_historyGrid->setObjectName(QStringLiteral("DBGridHistory"));
     m_historyGrid->setToolTip(QStringLiteral("双击某行,选取历史价到当前明细行"));
     v->addWidget(m_historyGrid, 1);
@@ -552,7 +554,36 @@ void DocumentEditorBase::addHistoryTab()
     connect(take, &QPushButton::clicked, this, [this] { runReported([this] { takeHistoryRow(); }, this); });
     connect(m_historyGrid, &DatasetGrid::rowDoubleClicked, this,
             [this] { runReported([this] { takeHistoryRow(); }, this); });
+    if (m_setup.historyMenu) {
+        m_historyGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_historyGrid, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint &p) { m_menu->popup(m_historyGrid->viewport()->mapToGlobal(p)); });
+    }
     m_historyTab = m_tabs->addTab(page, QStringLiteral("客户历史报价"));
+}
+
+QGroupBox *DocumentEditorBase::headerBoxGroup(const QVector<HeaderBoxDef> &boxes, bool buttons)
+{
+    QGroupBox *group = fieldGroup(QString(), 4);
+    for (const HeaderBoxDef &b : boxes) {
+        QLineEdit *e = addEdit(QLatin1String(b.name), QLatin1String(b.column), b.keys, b.chinese);
+        if (!b.button || !buttons) {
+            placeField(group, QString::fromUtf8(b.label), e, b.row, b.col, b.span);
+            continue;
+        }
+        auto *row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(e, 1);
+        auto *dots = new QPushButton(QStringLiteral("..."), group);
+        dots->setObjectName(QLatin1String(b.button));
+        dots->setFixedWidth(24);
+        dots->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(dots);
+        placeField(group, QString::fromUtf8(b.label), row, e, b.row, b.col);
+        connect(dots, &QPushButton::clicked, this, [this, e] { boxDoubleClicked(e); });
+    }
+    group->setProperty("slHeader", true);
+    return group;
 }
 
 void DocumentEditorBase::historyShown()

@@ -103,7 +103,20 @@ struct DocumentEditorSetup {
     };
     QVector<Total> totals;
     bool showTotals = true;
+    bool totalsOwnRow = false;      // the totals in a row of their own below the boxes
+    bool historyMenu = false;       // the history grid offers the lines' context menu too
     bool readOnly = false;          // posted views
+};
+
+// A header box: object name, column, label, keys, Chinese input, its place
+// in the header group (row, label column, span) and its "…" button (none:
+// nullptr), which does what a double-click on the box does.
+struct HeaderBoxDef {
+    const char *name, *column, *label;
+    KeySet keys;
+    bool chinese;
+    int row, col, span;
+    const char *button;
 };
 
 class DocumentEditorBase : public EditorWindowBase,
@@ -190,6 +203,12 @@ protected:
     void setEnterJump(QWidget *from, QWidget *to) { m_jumps.insert(from, to); }
     // The customer history tab "客户历史报价".
     void addHistoryTab();
+    // The header group of `boxes` (without their "…" buttons when
+    // `buttons` is false).
+    QGroupBox *headerBoxGroup(const QVector<HeaderBoxDef> &boxes, bool buttons);
+    // Enter in a typed cell of `field` (after the value was taken): the
+    // quotation's 单价 adds a line, 体积 goes to the next line's 品名.
+    virtual void cellEntered(const QString &field);
     // The header row takes the customer's number and telephone.
     virtual void writeCustomer(const Customer &customer) = 0;
     // A tab was shown (index in tabs()).
@@ -219,7 +238,6 @@ private:
     void historyShown();
     void historyLeft();
     void takeHistoryRow();
-    void cellEntered(const QString &field);
 
     DocumentEditorSetup m_setup;
     QString m_headerTable;

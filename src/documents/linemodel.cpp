@@ -2,6 +2,8 @@
 
 #include "fixedtext.h"
 
+#include <algorithm>
+
 namespace sl::documents {
 
 namespace {
@@ -22,7 +24,9 @@ void recomputeFromCartons(DocumentLine &line, double price)
     if (line.ss != 0) {
         const double unit = piecesPerCountingUnit(line.spds);
         line.sl = line.ss * line.sl_s * unit;
-        line.css = line.ss - line.shippedSs;
+        // Shipped beyond what is ordered now (the cartons lowered after a
+        // shipment) leaves nothing to ship, never a negative stock.
+        line.css = std::max(0.0, line.ss - line.shippedSs);
         line.csl = line.css * line.sl_s * unit;
     }
     line.amount = line.sl * price;
@@ -67,8 +71,8 @@ DocumentLine recomputeLine(DocumentLine line, LineRule rule)
     case LineRule::Shipment:
         if (line.ss != 0 && line.sl_s != 0) line.sl = line.ss * line.sl_s * piecesPerCountingUnit(line.spds);
         if (rule == LineRule::Order) {
-            line.css = line.ss - line.shippedSs;
-            line.csl = line.sl - line.shippedSl;
+            line.css = std::max(0.0, line.ss - line.shippedSs);
+            line.csl = std::max(0.0, line.sl - line.shippedSl);
         }
         line.amount = line.sl * line.dj;
         recomputeVolume(line);

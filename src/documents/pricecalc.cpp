@@ -3,6 +3,7 @@
 #include "fixedtext.h"
 
 #include "data/formats.h"
+#include "linemodel.h"
 
 namespace sl::documents {
 
@@ -48,9 +49,12 @@ std::optional<QString> containerVolumeText(const QString &containerType)
     return std::nullopt;
 }
 
-CalculatorProduct calculatorProduct(double dj_j, double sl_s, double sptj)
+CalculatorProduct calculatorProduct(const CalculatorLine &line)
 {
-    return CalculatorProduct{fixedText(dj_j, 3), fixedText(sl_s, 0), fixedText(sptj, 3)};
+    const double cubicFeet = line.l != 0 && line.w != 0 && line.h != 0
+                                 ? line.l * line.w * line.h * kCubicFeetFactor / 1000000
+                                 : line.sptj * kCubicFeetFactor;
+    return CalculatorProduct{fixedText(line.dj_j, 3), fixedText(line.sl_s, 0), fixedText(cubicFeet, 3)};
 }
 
 PriceCalcResult calculatePrice(const PriceCalcInput &in)

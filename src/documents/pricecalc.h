@@ -36,10 +36,21 @@ struct PriceCalcInput {
 // The product boxes filled from the current quotation line when the tab is
 // shown: factory price with 3 decimals, quantity per carton with none,
 // carton volume with 3. The calculation works on these rounded texts.
+//
+// The container volume 每柜材积 is in cubic feet (计量单位 "立方英尺"), so the
+// carton volume 外箱材积 is too: from the carton's length, width and height
+// in centimetres when all three are known, otherwise the line's volume,
+// which a quotation keeps in cubic metres as the sample stores it, converted.
+// Dividing a container in cubic feet by a carton in cubic metres would give
+// about 35 times too many cartons per container and too low a cost share.
+struct CalculatorLine {
+    double dj_j = 0, sl_s = 0, sptj = 0;
+    double l = 0, w = 0, h = 0;
+};
 struct CalculatorProduct {
     QString edj_j, esl_s, esptj;
 };
-CalculatorProduct calculatorProduct(double dj_j, double sl_s, double sptj);
+CalculatorProduct calculatorProduct(const CalculatorLine &line);
 
 struct PriceBoxes {
     QString rmb;     // 人民币

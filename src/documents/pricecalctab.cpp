@@ -202,11 +202,11 @@ void PriceCalcTab::setCurrencies(const QStringList &names)
     m_currency->setEditText(text);
 }
 
-void PriceCalcTab::showLine(const QString &currency, const QString &rate, double dj_j, double sl_s, double sptj)
+void PriceCalcTab::showLine(const QString &currency, const QString &rate, const CalculatorLine &line)
 {
     m_currency->setEditText(currency);
     box(QStringLiteral("ehbhl"))->setText(rate);
-    const CalculatorProduct p = calculatorProduct(dj_j, sl_s, sptj);
+    const CalculatorProduct p = calculatorProduct(line);
     box(QStringLiteral("edj_j"))->setText(p.edj_j);
     box(QStringLiteral("esl_s"))->setText(p.esl_s);
     box(QStringLiteral("esptj"))->setText(p.esptj);

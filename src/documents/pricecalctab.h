@@ -11,6 +11,8 @@
 // epccbjr/epccbjw, epcdjr/epcdjw, epcss; the ladder's radio buttons
 // RadioButton1..10 and boxes Edit18..Edit37; ButtonCalculate "计算报价",
 // ButtonTakePrice "选取报价".
+#include "pricecalc.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -29,7 +31,7 @@ public:
     // Showing the tab on a line: the document's currency and rate, the
     // line's factory price, pieces per carton and carton volume; then the
     // calculation.
-    void showLine(const QString &currency, const QString &rate, double dj_j, double sl_s, double sptj);
+    void showLine(const QString &currency, const QString &rate, const CalculatorLine &line);
     // "计算报价": writes every result box (or says why not). Does nothing
     // while `posted` says the quotation is posted.
     void calculate();

@@ -110,13 +110,19 @@ private:
     qint64 m_next = 0;
 };
 
-// The lines of a quotation that copies take, in their order; carried-forward
+// The lines of a document that copies take, in their order; carried-forward
 // lines stay behind.
-ResultSet copiedLines(Database &db, const QString &intno)
+ResultSet copiedLines(Database &db, const QString &intno, const QString &lineTable = kLines)
 {
-    return db.query(QStringLiteral("SELECT * from bjdetail where (") + kSkipCarriedForwardSql +
+    return db.query(QStringLiteral("SELECT * from %1 where (").arg(lineTable) + kSkipCarriedForwardSql +
                         QStringLiteral(") and (mainintno=:p1) order by intno"),
                     {{QStringLiteral("p1"), intno}});
+}
+
+// What a copy within one line table takes: quotation lines the product size too.
+const QStringList &copiedColumns(const QString &lineTable)
+{
+    return lineTable == kLines ? kQuotationLineColumns : kOrderLineColumns;
 }
 
 Params lineValues(const Row &line, const QStringList &columns)
@@ -308,23 +314,34 @@ HeaderTotals recomputeQuotation(Database &db, const QString &intno, const Quotat
 {
     Transaction tx(db);
     if (header) writeHeader(db, intno, *header);
+    const HeaderTotals t = recomputeLines(db, kLines, intno, LineRule::Quotation);
+    tx.commit();
+    return t;
+}
+
+HeaderTotals recomputeLines(Database &db, const QString &lineTable, const QString &intno, LineRule rule)
+{
+    if (lineTable != kLines && lineTable != QLatin1String("outdetail"))
+        throw Error(QStringLiteral("无效的明细表：%1").arg(lineTable));
+    const QString headerTable = lineTable == kLines ? kHeaders : QStringLiteral("outlist");
+    Transaction tx(db);
     const ResultSet rs = db.query(QStringLiteral("SELECT intno,spmc,spds,pvid,ss,sl_s,sl,sptj,spmz,spzz,dj_j,dj,amount,l,w,h "
-                                                 "from bjdetail where mainintno=:p1 order by intno"),
+                                                 "from %1 where mainintno=:p1 order by intno").arg(lineTable),
                                   {{QStringLiteral("p1"), intno}});
     std::vector<DocumentLine> lines;
     lines.reserve(size_t(rs.rows.size()));
     for (int i = 0; i < rs.rows.size(); ++i) lines.push_back(documentLine(Row(rs, i)));
-    const RecomputedDocument doc = recomputeDocument(lines, LineRule::Quotation);
+    const RecomputedDocument doc = recomputeDocument(lines, rule);
+    const QString update = QStringLiteral("UPDATE %1 SET sl=:sl, amount=:amount, sptj=:sptj WHERE intno=:k").arg(lineTable);
     for (int i = 0; i < rs.rows.size(); ++i) {
         const DocumentLine &before = lines[size_t(i)];
         const DocumentLine &after = doc.lines[size_t(i)];
-        if (before.sl == after.sl && before.amount == after.amount) continue;
-        db.exec(QStringLiteral("UPDATE bjdetail SET sl=:sl, amount=:amount WHERE intno=:k"),
-                {{QStringLiteral("sl"), after.sl}, {QStringLiteral("amount"), after.amount},
-                 {QStringLiteral("k"), Row(rs, i).value(QStringLiteral("intno"))}});
+        if (before.sl == after.sl && before.amount == after.amount && before.sptj == after.sptj) continue;
+        db.exec(update, {{QStringLiteral("sl"), after.sl}, {QStringLiteral("amount"), after.amount},
+                         {QStringLiteral("sptj"), after.sptj}, {QStringLiteral("k"), Row(rs, i).value(QStringLiteral("intno"))}});
     }
     const HeaderTotals &t = doc.totals;
-    db.exec(QStringLiteral("UPDATE bjlist SET amount=:a, hjss=:ss, hjsl=:sl, hjtj=:tj, hjmz=:mz, hjzz=:zz WHERE intno=:k"),
+    db.exec(QStringLiteral("UPDATE %1 SET amount=:a, hjss=:ss, hjsl=:sl, hjtj=:tj, hjmz=:mz, hjzz=:zz WHERE intno=:k").arg(headerTable),
             {{QStringLiteral("a"), t.amount}, {QStringLiteral("ss"), t.hjss}, {QStringLiteral("sl"), t.hjsl},
              {QStringLiteral("tj"), t.hjtj}, {QStringLiteral("mz"), t.hjmz}, {QStringLiteral("zz"), t.hjzz},
              {QStringLiteral("k"), intno}});
@@ -409,25 +426,52 @@ QString copyQuotationToOrder(Database &db, const QString &from, const QuotationH
 
 std::optional<QString> copyLinesFromQuotationNumber(Database &db, const QString &intno, const QString &typed)
 {
+    return copyLinesByNumber(db, kLines, intno, typed);
+}
+
+std::optional<QString> copyLinesByNumber(Database &db, const QString &lineTable, const QString &intno,
+                                         const QString &typed)
+{
+    return copyLinesByNumberFrom(db, lineTable, lineTable, intno, typed, kNoSuchHistoryNumber);
+}
+
+std::optional<QString> copyLinesByNumberFrom(Database &db, const QString &sourceTable, const QString &lineTable,
+                                             const QString &intno, const QString &typed, const QString &notFound)
+{
+    checkLineTable(sourceTable);
+    checkLineTable(lineTable);
     Transaction tx(db);
-    const ResultSet last = db.query(QStringLiteral("SELECT TOP 1 intno, spmc from bjdetail where mainintno=:p1 order by intno desc"),
+    const ResultSet last = db.query(QStringLiteral("SELECT TOP 1 intno, spmc from %1 where mainintno=:p1 order by intno desc")
+                                        .arg(lineTable),
                                     {{QStringLiteral("p1"), intno}});
     if (last.rows.isEmpty() || isCarriedForward(last.rows[0].value(1).toString())) return kNoLineToFill;
     const QString number = paddedNumber(typed, 10);
-    const ResultSet lines = copiedLines(db, number);
-    if (lines.rows.isEmpty() || Row(lines, 0).text(QStringLiteral("mainintno")) != number) return kNoSuchHistoryNumber;
+    const ResultSet lines = copiedLines(db, number, sourceTable);
+    if (lines.rows.isEmpty() || Row(lines, 0).text(QStringLiteral("mainintno")) != number) return notFound;
 
-    // The first line fills the quotation's last line.
-    Params first = lineValues(Row(lines, 0), kQuotationLineColumns);
+    // The first line fills the document's last line.
+    const QStringList &columns = copiedColumns(lineTable);
+    Params first = lineValues(Row(lines, 0), columns);
     QStringList sets;
     for (auto it = first.constBegin(); it != first.constEnd(); ++it) sets << it.key() + QStringLiteral("=:") + it.key();
     first.insert(QStringLiteral("k"), last.rows[0].value(0));
-    db.exec(QStringLiteral("UPDATE bjdetail SET %1 WHERE intno=:k").arg(sets.join(',')), first);
+    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE intno=:k").arg(lineTable, sets.join(',')), first);
     ResultSet rest = lines;
     rest.rows.removeFirst();
-    appendLines(db, kLines, intno, rest, kQuotationLineColumns);
+    appendLines(db, lineTable, intno, rest, columns);
     tx.commit();
     return std::nullopt;
+}
+
+void appendLineCopies(Database &db, const QString &lineTable, const QString &from, const QString &to)
+{
+    checkLineTable(lineTable);
+    appendLines(db, lineTable, to, copiedLines(db, from, lineTable), copiedColumns(lineTable));
+}
+
+void insertDocumentRow(Database &db, const QString &table, const Params &values)
+{
+    insertRow(db, table, fittedAll(table, values));
 }
 
 QString addBlankLine(Database &db, const QString &lineTable, const QString &mainintno)

@@ -106,6 +106,30 @@ inline const QString kNoSuchHistoryNumber = QStringLiteral("查无该历史单�
 // or the number has no lines.
 std::optional<QString> copyLinesFromQuotationNumber(Database &db, const QString &intno, const QString &typed);
 
+// The same over any line table (bjdetail, plandetail or outdetail): the
+// lines of document `typed` of that table into document `intno` of it.
+// Quotation lines take the product size, the others do not.
+std::optional<QString> copyLinesByNumber(Database &db, const QString &lineTable, const QString &intno,
+                                         const QString &typed);
+// The same from another line table: the lines of document `typed` of
+// `sourceTable` into document `intno` of `lineTable`, with the columns a
+// line of `lineTable` takes; `notFound` is the refusal of a number without
+// lines.
+std::optional<QString> copyLinesByNumberFrom(Database &db, const QString &sourceTable, const QString &lineTable,
+                                             const QString &intno, const QString &typed, const QString &notFound);
+// Every line of document `from` of `lineTable` but the carried-forward ones
+// appended to document `to` of the same table, one carton each, with the
+// columns a copy takes (see copyLinesByNumber). Runs inside the caller's
+// transaction.
+void appendLineCopies(Database &db, const QString &lineTable, const QString &from, const QString &to);
+// Recomputes every line of quotation or shipment `intno` of `lineTable`
+// (bjdetail or outdetail) by `rule` and writes the totals into its header
+// (bjlist or outlist), in one transaction. Lines whose quantity, amount
+// and volume do not change are not rewritten.
+HeaderTotals recomputeLines(Database &db, const QString &lineTable, const QString &intno, LineRule rule);
+// Inserts a row; texts are cut to the width of their column.
+void insertDocumentRow(Database &db, const QString &table, const Params &values);
+
 // Appends a blank line to document `mainintno` of the line table
 // `lineTable` (bjdetail, plandetail or outdetail): its number drawn and the
 // line written together. Returns the line's number.

@@ -70,6 +70,19 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 
 } // namespace
 
+const QVector<GridColumn> &historyGridColumns()
+{
+    static const QVector<GridColumn> columns = {
+        {"spdate", "报价日期", 72}, {"gsbh", "公司编号", 87},  {"sphh", "货号", 84},
+        {"spmc", "品名", 132},      {"spbzxh", "包装方式", 70}, {"dj_j", "出厂价", 45},
+        {"dj", "单价", 43},         {"hbzl", "货币种类", 57},  {"sprate", "汇率", 37},
+        {"l", "长", 29},            {"w", "宽", 27},           {"h", "高", 30},
+        {"sl_s", "数量/箱", 35},    {"spnh", "内盒个数", 29},  {"spmz", "毛重", 43},
+        {"spzz", "净重", 49},       {"sptj", "材积", 48},      {"spmc1", "英文名称", 200},
+        {"spbzxh1", "英文包装方式", 0}};
+    return columns;
+}
+
 TFrcproduct::TFrcproduct(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -127,15 +140,7 @@ TFrcproduct::TFrcproduct(QWidget *parent)
     middle->addStretch(1);
     v->addLayout(middle);
 
-    m_history = new DatasetGrid(frdm->Aqcproduct, QStringLiteral("cproduct"),
-                                {{"spdate", "报价日期", 72}, {"gsbh", "公司编号", 87},  {"sphh", "货号", 84},
-                                 {"spmc", "品名", 132},      {"spbzxh", "包装方式", 70}, {"dj_j", "出厂价", 45},
-                                 {"dj", "单价", 43},         {"hbzl", "货币种类", 57},  {"sprate", "汇率", 37},
-                                 {"l", "长", 29},            {"w", "宽", 27},           {"h", "高", 30},
-                                 {"sl_s", "数量/箱", 35},    {"spnh", "内盒个数", 29},  {"spmz", "毛重", 43},
-                                 {"spzz", "净重", 49},       {"sptj", "材积", 48},      {"spmc1", "英文名称", 200},
-                                 {"spbzxh1", "英文包装方式", 0}},
-                                this);
+    m_history = new DatasetGrid(frdm->Aqcproduct, QStringLiteral("cproduct"), historyGridColumns(), this);
     m_history->setObjectName(QStringLiteral("HistoryGrid"));
     m_history->setToolTip(QStringLiteral("双击所在价格列,选取到销售单的单价。"));
     v->addWidget(m_history, 3);

@@ -8,6 +8,9 @@
 // RadioQuick "快速" and RadioFuzzy "模糊", HistoryFindButton, DeleteButton
 // "删除", BackButton "返回", HistoryGrid and its context menu entry
 // ActionDeleteAll "删除该客户的全部商品表".
+#include "data/datasetmodel.h"
+
+#include <QVector>
 #include <QWidget>
 
 class QComboBox;
@@ -18,6 +21,10 @@ class QRadioButton;
 namespace sl {
 
 class DatasetGrid;
+
+// The columns of a customer's history rows: the browser's lower grid and the
+// history tab of the document editors show the same.
+const QVector<GridColumn> &historyGridColumns();
 
 class TFrcproduct : public QWidget {
     Q_OBJECT

@@ -17,6 +17,11 @@ struct TestLine {
     double dj = 1.5;
     double sptj = 0.1;
     QString splbh = QStringLiteral("01");
+    // Shipment lines: cartons, carton number, the order line it came from.
+    double ss = 1;
+    QString djh{};
+    QString planintno{};
+    QString pvid = QStringLiteral("000001");
 };
 
 struct DocumentFixture : PartnerFixture {
@@ -52,6 +57,54 @@ struct DocumentFixture : PartnerFixture {
               {"p7", l.dj}, {"p8", l.sptj}, {"p9", l.splbh}, {"p10", l.spintno}, {"p11", "EN " + l.spmc}});
     }
 
+    // A shipment header with its export terms partly filled, and its lines.
+    void addShipment(const QString &intno, const QString &custintno, const QList<TestLine> &lines,
+                     bool posted = false, const QString &custname = QStringLiteral("Toys Inc"))
+    {
+        exec(QStringLiteral("insert into outlist (intno, custintno, custname, billdate, hbzl, hbhl, pass, trademeans, "
+                            "hph, paymeans, zjh, bgh, hyh) values (:p1, :p2, :p3, '2024-03-05 00:00:00', 'USD', 7.1, :p4, "
+                            "'F.O.B', 'INV-1', 'TT', 120, 300, 1500.5)"),
+             {{"p1", intno}, {"p2", custintno}, {"p3", custname}, {"p4", posted}});
+        for (const TestLine &l : lines) addShipmentLine(intno, l);
+    }
+
+    void addShipmentLine(const QString &mainintno, const TestLine &l)
+    {
+        const QString intno = numbering::nextRowCode(*frdm->ADOCon, QStringLiteral("outdetail"), QStringLiteral("intno"), 10);
+        exec(QStringLiteral("insert into outdetail (intno, mainintno, spintno, gsbh, spmc, spmc1, units, spbzxh, sl_s, spds, "
+                            "ss, dj, dj_j, sptj, spmz, spzz, l, w, h, splbh, pvid, djh, planintno) values "
+                            "(:p1, :p2, :p3, :p10, :p4, :p11, 'PCS', '彩盒', :p5, :p6, :p12, :p7, 1.1, :p8, 9, 8, "
+                            "60, 40, 50, :p9, '000001', :p13, :p14)"),
+             {{"p1", intno}, {"p2", mainintno}, {"p3", l.spintno}, {"p4", l.spmc}, {"p5", l.sl_s}, {"p6", l.spds},
+              {"p7", l.dj}, {"p8", l.sptj}, {"p9", l.splbh}, {"p10", l.spintno}, {"p11", "EN " + l.spmc},
+              {"p12", l.ss}, {"p13", l.djh}, {"p14", l.planintno}});
+    }
+
+    // An order header and its lines, each with all its cartons left to ship.
+    void addOrder(const QString &intno, const QString &custintno, const QList<TestLine> &lines, bool posted = false,
+                  const QString &custname = QStringLiteral("Toys Inc"))
+    {
+        exec(QStringLiteral("insert into planlist (intno, custintno, custname, billdate, outdate, hbzl, hbhl, pass, "
+                            "cancel, awake, djh) values (:p1, :p2, :p3, '2024-03-05 00:00:00', '2024-04-05 00:00:00', "
+                            "'USD', 7.1, :p4, :p5, :p5, 'C-88')"),
+             {{"p1", intno}, {"p2", custintno}, {"p3", custname}, {"p4", posted}, {"p5", false}});
+        for (const TestLine &l : lines) addOrderLine(intno, l);
+    }
+
+    QString addOrderLine(const QString &mainintno, const TestLine &l)
+    {
+        const QString intno = numbering::nextRowCode(*frdm->ADOCon, QStringLiteral("plandetail"), QStringLiteral("intno"), 10);
+        const double sl = l.ss * l.sl_s * (l.spds == QLatin1String("DOZ") ? 12 : 1);
+        exec(QStringLiteral("insert into plandetail (intno, mainintno, spintno, gsbh, spmc, spmc1, units, spbzxh, sl_s, "
+                            "spds, ss, sl, css, csl, dj, dj_j, sptj, spmz, spzz, l, w, h, splbh, pvid) values "
+                            "(:p1, :p2, :p3, :p10, :p4, :p11, 'PCS', '彩盒', :p5, :p6, :p12, :p13, :p12, :p13, :p7, 1.1, "
+                            ":p8, 9, 8, 60, 40, 50, :p9, :p14)"),
+             {{"p1", intno}, {"p2", mainintno}, {"p3", l.spintno}, {"p4", l.spmc}, {"p5", l.sl_s}, {"p6", l.spds},
+              {"p7", l.dj}, {"p8", l.sptj}, {"p9", l.splbh}, {"p10", l.spintno}, {"p11", "EN " + l.spmc},
+              {"p12", l.ss}, {"p13", sl}, {"p14", l.pvid}});
+        return intno;
+    }
+
     // One column of the document's lines in line order.
     QStringList lineColumn(const QString &table, const QString &mainintno, const QString &column)
     {
@@ -77,7 +130,8 @@ struct DocumentFixture : PartnerFixture {
         QStringList out;
         for (const char *sql : {"select * from bjlist order by intno", "select * from bjdetail order by intno",
                                 "select * from cproduct order by intno1", "select * from planlist order by intno",
-                                "select * from plandetail order by intno", "select * from nextno order by tablename"}) {
+                                "select * from plandetail order by intno", "select * from nextno order by tablename",
+                                "select * from outlist order by intno", "select * from outdetail order by intno"}) {
             for (const auto &row : frdm->ADOCon->query(QLatin1String(sql)).rows) {
                 QStringList cells;
                 for (const QVariant &v : row) cells << v.toString();

@@ -134,6 +134,8 @@ int main(int argc, char **argv)
 
     const QString twenty = sl::test::makeDemoQuotation(db, QStringLiteral("3"), 20, 10);
     const QString threePages = sl::test::makeDemoQuotation(db, QStringLiteral("5"), 50, 40);
+    // A quotation without terms or port: the prints leave no empty labels.
+    db.exec(QStringLiteral("update bjlist set trademeans='', bgport='' where intno=:p1"), {{"p1", threePages}});
 
     Tfrbjlist *list = openQuotationList(nullptr);
     list->setWindowState(Qt::WindowNoState);

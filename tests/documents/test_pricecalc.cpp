@@ -54,7 +54,9 @@ private slots:
     void refusals();
     void textThatIsNoNumber();
     void containerTypes();
+    void productBoxes_data();
     void productBoxes();
+    void cartonsPerContainerInCubicFeet();
 };
 
 void TestPriceCalc::calculation_data()
@@ -209,16 +211,59 @@ void TestPriceCalc::containerTypes()
 }
 
 // The product boxes round the line's values; the calculation then works on
-// the rounded texts.
+// the rounded texts. The carton volume is in cubic feet like the container's:
+// from the carton's dimensions when all three are known, else the line's
+// cubic metres converted.
+void TestPriceCalc::productBoxes_data()
+{
+    QTest::addColumn<double>("sptj");
+    QTest::addColumn<double>("l");
+    QTest::addColumn<double>("w");
+    QTest::addColumn<double>("h");
+    QTest::addColumn<QString>("esptj");
+    QTest::newRow("dimensions") << 0.12 << 60.0 << 40.0 << 50.0 << QStringLiteral("4.238");
+    QTest::newRow("dimensions beat a stale volume") << 9.9 << 60.0 << 40.0 << 50.0 << QStringLiteral("4.238");
+    QTest::newRow("no dimensions: cubic metres converted") << 0.12 << 0.0 << 0.0 << 0.0 << QStringLiteral("4.238");
+    QTest::newRow("one dimension missing") << 0.0625 << 60.0 << 0.0 << 50.0 << QStringLiteral("2.208");
+    QTest::newRow("nothing known") << 0.0 << 0.0 << 0.0 << 0.0 << QStringLiteral("0.000");
+}
+
 void TestPriceCalc::productBoxes()
 {
-    const doc::CalculatorProduct p = doc::calculatorProduct(2.3456, 12.5, 0.0625);
+    QFETCH(double, sptj);
+    QFETCH(double, l);
+    QFETCH(double, w);
+    QFETCH(double, h);
+    QFETCH(QString, esptj);
+    doc::CalculatorLine line;
+    line.dj_j = 2.3456;
+    line.sl_s = 12.5;
+    line.sptj = sptj;
+    line.l = l;
+    line.w = w;
+    line.h = h;
+    const doc::CalculatorProduct p = doc::calculatorProduct(line);
     QCOMPARE(p.edj_j, QStringLiteral("2.346"));
     QCOMPARE(p.esl_s, QStringLiteral("13"));
-    QCOMPARE(p.esptj, QStringLiteral("0.063"));
-    const doc::CalculatorProduct zero = doc::calculatorProduct(0, 0, 0.0004);
-    QCOMPARE(zero.esptj, QStringLiteral("0.000"));
-    QCOMPARE(doc::calculatePrice(product(zero.edj_j, QStringLiteral("12"), zero.esptj)).message,
+    QCOMPARE(p.esptj, esptj);
+}
+
+// A 60 x 40 x 50 cm carton of 24 pieces fills a 40' high-cube container of
+// 2400 cubic feet with about 566 cartons, not 20 000.
+void TestPriceCalc::cartonsPerContainerInCubicFeet()
+{
+    doc::CalculatorLine line;
+    line.dj_j = 10;
+    line.sl_s = 24;
+    line.sptj = 0.12;
+    line.l = 60;
+    line.w = 40;
+    line.h = 50;
+    const doc::CalculatorProduct p = doc::calculatorProduct(line);
+    const doc::PriceCalcResult r = doc::calculatePrice(product(p.edj_j, p.esl_s, p.esptj));
+    QVERIFY(r.ok());
+    QCOMPARE(r.epcss, QStringLiteral("566.3"));
+    QCOMPARE(doc::calculatePrice(product(p.edj_j, p.esl_s, QStringLiteral("0.000"))).message,
              QStringLiteral("外箱材积、每箱装量和客户汇率不能为0!"));
 }
 

@@ -544,7 +544,9 @@ void TestQuotationWindows::historyTab()
 void TestQuotationWindows::calculatorTab()
 {
     fillOffice(*f);
-    f->exec(QStringLiteral("update bjdetail set dj_j=10, sl_s=12, sptj=2.5 where spmc='积木'"));
+    // A line without carton dimensions: its 0.0707814 cubic metres are the
+    // calculator's 2.5 cubic feet.
+    f->exec(QStringLiteral("update bjdetail set dj_j=10, sl_s=12, sptj=0.0707814, l=0, w=0, h=0 where spmc='积木'"));
     f->addCurrency(QStringLiteral("0000000001"), QStringLiteral("EUR"), 7.9);
     Tfrbjdetail *e = openEditor(kQuote);
     PriceCalcTab *calc = e->calculator();
@@ -554,6 +556,7 @@ void TestQuotationWindows::calculatorTab()
     e->tabs()->setCurrentIndex(1);
     QCOMPARE(calc->box(QStringLiteral("edj_j"))->text(), QStringLiteral("10.000"));
     QCOMPARE(calc->box(QStringLiteral("esl_s"))->text(), QStringLiteral("12"));
+    QCOMPARE(calc->box(QStringLiteral("esptj"))->text(), QStringLiteral("2.500"));
     QCOMPARE(calc->box(QStringLiteral("espdjr"))->text(), QStringLiteral("10.926"));
     QCOMPARE(calc->box(QStringLiteral("espdjw"))->text(), QStringLiteral("1.438"));
     QCOMPARE(calc->box(QStringLiteral("Edit24"))->text(), QStringLiteral("10.522")); // 4 %
