@@ -1,5 +1,12 @@
 #include "operators.h"
 
+#include "frconfig.h"
+
+#include "maintenancefunctions.h"
+
+#include "dbcopy.h"
+#include "upload.h"
+
 #include "data/datasetmodel.h"
 #include "data/errors.h"
 #include "data/password.h"
@@ -440,6 +447,10 @@ void Tfropcrl::backClick() { close(); }
 
 void registerAdminFunctions()
 {
+    registerMaintenanceFunctions();
+    registerOptionsFunctions();
+    registerDataProcessing();
+    registerWebUpload();
     // The operator list does not disable the main window.
     registerFunction(QStringLiteral("M11"), Right::None, [](QWidget *mainWindow) {
         auto *list = new Tfropcrl(mainWindow);

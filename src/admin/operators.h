@@ -116,7 +116,7 @@ private:
     Tfropedit *m_edit;
 };
 
-// Registers M11.
+// Registers M11 and the data maintenance functions.
 void registerAdminFunctions();
 
 } // namespace sl

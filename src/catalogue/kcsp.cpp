@@ -240,7 +240,6 @@ void TFrkcsp::buildMenus()
         m_menuActions.insert(QLatin1String(name), a);
         return a;
     };
-    const auto notYet = [] { showMessage(notAvailableText()); };
 
     QMenu *reports = bar->addMenu(QStringLiteral("快捷报表"));
     add(reports, "ActionCustomerQuote", QStringLiteral("快捷客户报价单"), [this] { quickPrint(QStringLiteral("kcsp2")); });
@@ -273,7 +272,7 @@ void TFrkcsp::buildMenus()
     add(more, "ActionListMarked", QStringLiteral("显示被选中样品"), [this] { listMarked(); });
     add(more, "ActionFactoryPrice", QStringLiteral("进货价显示/隐藏"), [this] { switchFactoryPrice(); });
     add(more, "ActionDeleteMarked", QStringLiteral("删除所选样品资料"), [this] { deleteMarked(); });
-    add(more, "ActionUpload", QStringLiteral("将选中样品上传到网站"), notYet);
+    add(more, "ActionUpload", QStringLiteral("将选中样品上传到网站"), [this] { runFunction(QStringLiteral("WEBUPLOAD"), this); });
     add(more, "ActionPictureGrid", QStringLiteral("浏览样品图像"), [this] { openPictureGrid(this); });
 
     auto *popup = new QMenu(grid());

@@ -688,6 +688,22 @@ QString Database::quickCheck()
     return found.join('\n');
 }
 
+QString Database::integrityCheck()
+{
+    if (m_pg) return quickCheck();
+    const ResultSet rs = queryNative(QStringLiteral("PRAGMA integrity_check"));
+    QStringList found;
+    for (const auto &row : rs.rows) found << row.value(0).toString();
+    return found.join('\n');
+}
+
+ExclusiveFileHold::ExclusiveFileHold(const QString &path) : m_fd(takePresenceLock(path, LOCK_EX, 0)) {}
+
+ExclusiveFileHold::~ExclusiveFileHold()
+{
+    if (m_fd >= 0) ::close(m_fd);
+}
+
 void Database::refreshWidthChecks()
 {
     // On the server every text column is varchar(n): it refuses longer text.

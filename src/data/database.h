@@ -108,6 +108,9 @@ public:
 
     // "ok", or what the engine's quick integrity check found. Reads only.
     QString quickCheck();
+    // "ok", or what the engine's full integrity check found (every page,
+    // row and index). Reads only; slower than quickCheck().
+    QString integrityCheck();
     // Index names (lower case) the database has.
     QSet<QString> indexNames();
 
@@ -184,6 +187,23 @@ public:
 private:
     Database &m_db;
     bool m_done = false;
+};
+
+// Keeps a database file closed to every connection, on this machine and on
+// the others that share it: the presence lock all connections hold shared,
+// taken exclusively without waiting. held() is false when some connection
+// has the file open. While it is held, opening the file elsewhere waits a
+// few seconds and then refuses. Used while the file is replaced as a whole.
+class ExclusiveFileHold {
+public:
+    explicit ExclusiveFileHold(const QString &path);
+    ~ExclusiveFileHold();
+    ExclusiveFileHold(const ExclusiveFileHold &) = delete;
+    ExclusiveFileHold &operator=(const ExclusiveFileHold &) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
 };
 
 // Marks this program's files.

@@ -199,6 +199,30 @@ void tidyServerDatabase(const QString &location)
     c.execScript(QStringLiteral("VACUUM (ANALYZE)"));
 }
 
+QStringList dumpTableNames(const QString &file)
+{
+    if (!QFileInfo(file).isFile()) throw FileOpenError(QStringLiteral("备份文件不存在：%1").arg(file));
+    const QString tool = postgresTool(QStringLiteral("pg_restore"));
+    if (tool.isEmpty())
+        throw DbError(QStringLiteral("找不到 pg_restore：请安装 PostgreSQL 客户端（postgresql-client）。"));
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(tool, {QStringLiteral("--list"), file});
+    if (!p.waitForStarted(30000)) throw DbError(QStringLiteral("无法启动 %1").arg(tool));
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw DbError(QStringLiteral("%1 不是本系统的数据库备份：\n%2")
+                          .arg(file, QString::fromUtf8(p.readAllStandardError()).trimmed()));
+    // Table entries read "<id>; <oid> <oid> TABLE <schema> <name> <owner>".
+    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ TABLE \\S+ (\\S+) "));
+    QStringList tables;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        const QRegularExpressionMatch m = entry.match(line);
+        if (m.hasMatch()) tables << m.captured(1).toLower();
+    }
+    return tables;
+}
+
 void createServerDatabase(const QString &location, const QString &dbname)
 {
     checkIdentifier(dbname);

@@ -38,6 +38,9 @@ void dumpServerDatabase(const QString &location, const QString &file);
 void restoreServerDatabase(const QString &location, const QString &file);
 // VACUUM (ANALYZE) of the database. Other users may keep working meanwhile.
 void tidyServerDatabase(const QString &location);
+// The tables a custom-format dump holds (pg_restore --list), lower case.
+// Throws DbError when the file is not such a dump.
+QStringList dumpTableNames(const QString &file);
 
 // CREATE DATABASE / DROP DATABASE ... WITH (FORCE) through the server's
 // maintenance database (the location's server, database "postgres" unless

@@ -18,6 +18,22 @@
 namespace sl {
 
 namespace {
+
+// The window a box belongs to. Right after one box closes no window may be
+// active for a moment; a second box then parented to nothing opens behind a
+// window that stays on top (the options and maintenance windows) while it
+// holds the keyboard. Such a window is the owner then.
+QWidget *dialogParent()
+{
+    if (QWidget *w = QApplication::activeModalWidget()) return w;
+    if (QWidget *w = QApplication::activeWindow()) return w;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (w->isVisible() && w->isEnabled() && (w->windowFlags() & Qt::WindowStaysOnTopHint) &&
+            w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+            return w;
+    return nullptr;
+}
 MessageService *g_service = nullptr;
 
 // A message box is at least as wide as its title needs in the window's
@@ -159,7 +175,7 @@ QString applicationTitle() { return QStringLiteral("晟澜玩具贸易管理"); 
 MsgResult DialogMessageService::message(const QString &text, const QString &title, MsgIcon icon,
                                         MsgButtons buttons)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(dialogParent());
     box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
     box.setText(text);
     switch (icon) {
@@ -195,7 +211,7 @@ std::optional<QString> DialogMessageService::passwordPrompt(const QString &capti
                                                             const QString &prompt,
                                                             const QString &value)
 {
-    InputQuerypsDialog dlg(caption, prompt, value, QApplication::activeWindow());
+    InputQuerypsDialog dlg(caption, prompt, value, dialogParent());
     if (dlg.exec() == QDialog::Accepted) return dlg.value();
     return std::nullopt;
 }
@@ -203,13 +219,13 @@ std::optional<QString> DialogMessageService::passwordPrompt(const QString &capti
 QString DialogMessageService::openFile(const QString &caption, const QString &dir,
                                        const QString &filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+    return QFileDialog::getOpenFileName(dialogParent(), caption, dir, filter);
 }
 
 QString DialogMessageService::saveFile(const QString &caption, const QString &dir,
                                        const QString &filter, const QString &defaultSuffix)
 {
-    QFileDialog dlg(QApplication::activeWindow(), caption, dir, filter);
+    QFileDialog dlg(dialogParent(), caption, dir, filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(defaultSuffix);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
@@ -219,14 +235,14 @@ QString DialogMessageService::saveFile(const QString &caption, const QString &di
 SaveChoice DialogMessageService::saveFileAs(const QString &caption, const QString &dir, const QStringList &filters,
                                             const QString &initialFilter)
 {
-    SaveDialog dlg(QApplication::activeWindow(), caption, dir, filters, initialFilter);
+    SaveDialog dlg(dialogParent(), caption, dir, filters, initialFilter);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return {dlg.selectedFiles().constFirst(), dlg.selectedNameFilter()};
 }
 
 QString DialogMessageService::chooseFolder(const QString &caption, const QString &dir)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+    return QFileDialog::getExistingDirectory(dialogParent(), caption, dir);
 }
 
 void showMessage(const QString &text)

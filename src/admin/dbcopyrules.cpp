@@ -1,0 +1,135 @@
+#include "dbcopyrules.h"
+
+#include "data/appconfig.h"
+#include "data/database.h"
+#include "data/errors.h"
+#include "data/fileutil.h"
+#include "data/schema.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace sl::admin {
+
+namespace {
+
+bool plainName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+// Compares without stopping at the first differing character.
+bool sameText(const QString &a, const QString &b)
+{
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    unsigned diff = unsigned(x.size() ^ y.size());
+    for (qsizetype i = 0; i < x.size(); ++i) diff |= unsigned(uchar(x[i]) ^ uchar(i < y.size() ? y[i] : 0));
+    return diff == 0;
+}
+
+} // namespace
+
+QString statementFromLines(const QStringList &lines)
+{
+    QStringList kept;
+    for (const QString &line : lines)
+        if (!line.trimmed().isEmpty()) kept << line;
+    return kept.join(QLatin1Char('\n'));
+}
+
+bool severalStatements(const QString &sql)
+{
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar(); // a doubled quote reopens at once
+        } else if (c == '\'' || c == '"' || c == '[') {
+            quote = c == '[' ? QChar(']') : c;
+        } else if (c == ';' && !sql.mid(i + 1).trimmed().isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString dataAccessCode()
+{
+    const QByteArray env = qgetenv("SLTRADES_DATA_ACCESS_CODE");
+    if (!env.isEmpty()) return QString::fromUtf8(env).trimmed();
+    QSettings s(programFolder() + QStringLiteral("sltrades.ini"), QSettings::IniFormat);
+    return s.value(QStringLiteral("admin/dataAccessCode")).toString().trimmed();
+}
+
+bool accessCodeAccepted(const QString &typed)
+{
+    const QString code = dataAccessCode();
+    return !code.isEmpty() && sameText(typed.trimmed(), code);
+}
+
+QString backupBeforeChange(Database &db, const QString &baseName)
+{
+    const QString folder = programFolder() + QStringLiteral("BAK/");
+    if (!makePrivateFolder(folder))
+        throw FileOpenError(QStringLiteral("无法建立备份文件夹：%1").arg(QDir::toNativeSeparators(folder)));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = db.isServer() ? QStringLiteral(".dump") : QStringLiteral(".mdb");
+    QString file = folder + baseName + '-' + stamp + suffix;
+    for (int n = 2; QFileInfo::exists(file); ++n) file = folder + baseName + '-' + stamp + '-' + QString::number(n) + suffix;
+    db.exportCopy(file);
+    return file;
+}
+
+QStringList copyableTables(Database &db)
+{
+    QStringList names;
+    for (const TableDef &t : schemaTables())
+        if (db.hasTable(t.name)) names << t.name;
+    return names;
+}
+
+QString tableRefusal(Database &db, const QString &name)
+{
+    if (name.trimmed().isEmpty()) return QStringLiteral("请选择数据表。");
+    if (!plainName(name.trimmed())) return QStringLiteral("数据表名“%1”不正确。").arg(name.trimmed());
+    if (!db.hasTable(name.trimmed())) return QStringLiteral("数据库中没有数据表“%1”。").arg(name.trimmed());
+    return {};
+}
+
+int copyTableRows(Database &source, const QString &sourceTable, Database &target, const QString &targetTable)
+{
+    for (auto [db, name] : {std::pair{&source, sourceTable}, std::pair{&target, targetTable}})
+        if (const QString why = tableRefusal(*db, name); !why.isEmpty()) throw DbError(why);
+    const QString from = sourceTable.trimmed(), to = targetTable.trimmed();
+    if (&source == &target && from.compare(to, Qt::CaseInsensitive) == 0)
+        throw DbError(QStringLiteral("源表与目标表是同一个表。"));
+
+    const QStringList sourceColumns = source.tableColumns(from);
+    QStringList columns;
+    for (const QString &c : target.tableColumns(to))
+        for (const QString &s : sourceColumns)
+            if (plainName(c) && c.compare(s, Qt::CaseInsensitive) == 0) columns << c;
+    if (columns.isEmpty()) throw DbError(QStringLiteral("源表“%1”与目标表“%2”没有同名字段。").arg(from, to));
+
+    // The names come from the databases' own column lists and are plain
+    // names; the values go in as parameters.
+    const ResultSet rows = source.query(QStringLiteral("SELECT %1 from %2").arg(columns.join(QStringLiteral(", ")), from));
+    QStringList placeholders;
+    for (int i = 0; i < columns.size(); ++i) placeholders << QStringLiteral(":c%1").arg(i);
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(to, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+    Transaction tx(target);
+    for (const auto &row : rows.rows) {
+        Params p;
+        for (int i = 0; i < columns.size(); ++i) p.insert(QStringLiteral("c%1").arg(i), row.value(i));
+        target.exec(insert, p);
+    }
+    tx.commit();
+    return int(rows.rows.size());
+}
+
+} // namespace sl::admin
