@@ -5,6 +5,7 @@
 #include "catalogue/kcspdetail.h"
 #include "documents/bjlist.h"
 #include "documents/outlist.h"
+#include "documents/planlist.h"
 #include "partners/partners.h"
 #include "shell/shellactions.h"
 
@@ -17,4 +18,5 @@ void registerAllFunctions()
     sl::registerSampleEditor();
     sl::documents::registerQuotationFunctions();
     sl::documents::registerShipmentFunctions();
+    sl::documents::registerOrderFunctions();
 }

@@ -355,7 +355,7 @@ void DocumentEditorBase::openLines(const QString &number)
 {
     Dataset *ds = lines();
     ds->close();
-    ds->setSql(QStringLiteral("select * from %1 where mainintno=:p1 order by intno").arg(m_setup.lineTable));
+    ds->setSql(QStringLiteral("select * from %1 where mainintno=:p1 order by %2").arg(m_setup.lineTable, m_setup.lineOrder));
     ds->setParam(QStringLiteral("p1"), number);
     ds->open();
 }

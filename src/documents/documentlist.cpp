@@ -35,6 +35,7 @@ void DocumentListBase::setupDocumentList(const DocumentListSetup &d)
     s.statusHint = d.statusHint;
     s.closeOnExit = {d.dataset};
     s.designSize = d.designSize;
+    s.searchOnShow = d.searchOnShow;
     setup(s);
 
     for (const char *name : {"ToolButtonAdd", "ToolButtonModify", "ToolButtonDelete", "ToolButtonPick", "ToolButtonPrint"})

@@ -34,6 +34,7 @@ struct DocumentListSetup {
     QString initialFilter;
     QVector<ListButton> buttons;        // between "查找单据" and "返回"
     bool filterOnLeave = true;          // leaving the box runs the filter
+    bool searchOnShow = true;           // false: shows the dataset as its opener left it
     QString statusHint;
     QSize designSize{795, 553};
 };
