@@ -153,6 +153,51 @@ void BM_NewLineCodeAtOneMillionLines(benchmark::State &state)
 }
 BENCHMARK(BM_NewLineCodeAtOneMillionLines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The two halves of the case above: the look-up by itself (one statement,
+// one round trip to the server) and the empty write transaction around it
+// (the office-wide write lock taken, then the commit).
+void BM_LineCodeLookUpAlone(benchmark::State &state)
+{
+    std::string error;
+    BenchDatabase *b = database("lines", int(state.range(0)), [](BenchDatabase &) {}, &error);
+    SL_NEED(b);
+    sl::Database &db = *b->dm->ADOCon;
+    if (db.scalar(QStringLiteral("select count(*) from bjdetail")).toLongLong() < 1000000) {
+        state.SkipWithError("run BM_NewLineCodeAtOneMillionLines first: it fills the table");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sl::numbering::nextRowCode(db, QStringLiteral("bjdetail"), QStringLiteral("intno"), 10));
+    state.SetLabel(engineName(int(state.range(0))));
+}
+BENCHMARK(BM_LineCodeLookUpAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The least a statement costs: what the look-up above is compared with.
+void BM_SmallestStatement(benchmark::State &state)
+{
+    std::string error;
+    BenchDatabase *b = database("numbers", int(state.range(0)), [](BenchDatabase &) {}, &error);
+    SL_NEED(b);
+    sl::Database &db = *b->dm->ADOCon;
+    for (auto _ : state) benchmark::DoNotOptimize(db.scalar(QStringLiteral("select 1")));
+    state.SetLabel(engineName(int(state.range(0))));
+}
+BENCHMARK(BM_SmallestStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_EmptyWriteTransaction(benchmark::State &state)
+{
+    std::string error;
+    BenchDatabase *b = database("numbers", int(state.range(0)), [](BenchDatabase &) {}, &error);
+    SL_NEED(b);
+    sl::Database &db = *b->dm->ADOCon;
+    for (auto _ : state) {
+        sl::Transaction tx(db);
+        tx.commit();
+    }
+    state.SetLabel(engineName(int(state.range(0))));
+}
+BENCHMARK(BM_EmptyWriteTransaction)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // What the clerk waits for: a new line saved into the same table, its code
 // drawn and the row inserted in one write transaction.
 void BM_NewLineSavedAtOneMillionLines(benchmark::State &state)

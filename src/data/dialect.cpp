@@ -1,93 +1,31 @@
 #include "dialect.h"
 
-#include <QRegularExpression>
+#include "dialectjet.h"
 
 namespace sl {
 
 namespace {
 
-// Splits SQL into runs outside and inside string literals. Jet takes both
-// '...' and "..." as text; the engine takes only '...', so double-quoted
-// text becomes single-quoted.
-struct Piece {
-    QString text;
-    bool literal;
-};
-
-QVector<Piece> splitLiterals(const QString &sql)
-{
-    QVector<Piece> out;
-    QString cur;
-    int i = 0;
-    const int n = sql.size();
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == '\'' || c == '"') {
-            if (!cur.isEmpty()) out.append({cur, false});
-            cur.clear();
-            QString lit;
-            ++i;
-            while (i < n) {
-                if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) { lit += c; i += 2; continue; }
-                    ++i;
-                    break;
-                }
-                lit += sql[i++];
-            }
-            QString quoted = lit;
-            quoted.replace('\'', QStringLiteral("''"));
-            out.append({'\'' + quoted + '\'', true});
-            continue;
-        }
-        cur += c;
-        ++i;
-    }
-    if (!cur.isEmpty()) out.append({cur, false});
-    return out;
-}
-
-QString joinPieces(const QVector<Piece> &pieces)
-{
-    QString s;
-    for (const Piece &p : pieces) s += p.text;
-    return s;
-}
+using jet::Kind;
 
 const QString kToday = QStringLiteral("(date('now','localtime')||' 00:00:00')");
 const QString kNow = QStringLiteral("datetime('now','localtime')");
 
-QString translateCode(QString code, QString *limit)
+// The Jet constructs as the embedded engine writes them; like, round and
+// trim are its own already.
+std::optional<QString> sqliteConstruct(const jet::Node &n)
 {
-    static const QRegularExpression top(QStringLiteral("\\bTOP\\s+(\\d+)\\s+"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    QRegularExpressionMatch m = top.match(code);
-    if (m.hasMatch()) {
-        *limit = m.captured(1);
-        code.remove(m.capturedStart(), m.capturedLength());
+    switch (n.kind) {
+    case Kind::True: return QStringLiteral("1");
+    case Kind::False: return QStringLiteral("0");
+    case Kind::Today: return kToday;
+    case Kind::Now: return kNow;
+    case Kind::DaysUntil:
+        return QStringLiteral("(julianday(%1)-julianday(date('now','localtime')))").arg(jet::write(n.inner, sqliteConstruct));
+    case Kind::DaysSince:
+        return QStringLiteral("(julianday(date('now','localtime'))-julianday(%1))").arg(jet::write(n.inner, sqliteConstruct));
+    default: return std::nullopt;
     }
-    static const QRegularExpression trueRe(QStringLiteral("\\btrue\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression falseRe(QStringLiteral("\\bfalse\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    code.replace(trueRe, QStringLiteral("1"));
-    code.replace(falseRe, QStringLiteral("0"));
-    // Date arithmetic: a date minus date() is a number of days.
-    static const QRegularExpression minusToday(
-        QStringLiteral("([A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)?)\\s*-\\s*date\\s*\\(\\s*\\)"),
-        QRegularExpression::CaseInsensitiveOption);
-    code.replace(minusToday, QStringLiteral("(julianday(\\1)-julianday(date('now','localtime')))"));
-    static const QRegularExpression todayMinus(
-        QStringLiteral("date\\s*\\(\\s*\\)\\s*-\\s*([A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)?)"),
-        QRegularExpression::CaseInsensitiveOption);
-    code.replace(todayMinus, QStringLiteral("(julianday(date('now','localtime'))-julianday(\\1))"));
-    static const QRegularExpression dateFn(QStringLiteral("\\bdate\\s*\\(\\s*\\)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    code.replace(dateFn, kToday);
-    static const QRegularExpression nowFn(QStringLiteral("\\bnow\\s*\\(\\s*\\)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    code.replace(nowFn, kNow);
-    return code;
 }
 
 QString mapJetType(const QString &type, int width)
@@ -107,61 +45,28 @@ QString mapJetType(const QString &type, int width)
     return t.toUpper();
 }
 
-QString mapDefault(QString d)
-{
-    d = d.trimmed();
-    if (d.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return QStringLiteral("1");
-    if (d.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return QStringLiteral("0");
-    if (d.size() >= 2 && d.startsWith('"') && d.endsWith('"')) {
-        QString inner = d.mid(1, d.size() - 2);
-        inner.replace('\'', QStringLiteral("''"));
-        return '\'' + inner + '\'';
-    }
-    return d;
-}
-
 } // namespace
 
 QStringList SqliteDialect::translate(const QString &jetSql) const
 {
-    const QString simple = jetSql.simplified();
-
-    // ALTER TABLE t ADD [COLUMN] c type[(n)] [DEFAULT v]
-    static const QRegularExpression addCol(
-        QStringLiteral("^alter\\s+table\\s+\\[?(\\w+)\\]?\\s+add\\s+(?:column\\s+)?\\[?(\\w+)\\]?\\s+(\\w+)"
-                       "(?:\\s*\\(\\s*(\\d+)\\s*\\))?(?:\\s+default\\s+(.*?))?\\s*;?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    QRegularExpressionMatch m = addCol.match(simple);
-    if (m.hasMatch()) {
-        QString stmt = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                           .arg(m.captured(1), m.captured(2),
-                                mapJetType(m.captured(3), m.captured(4).toInt()));
-        if (!m.captured(5).isEmpty()) stmt += QStringLiteral(" DEFAULT ") + mapDefault(m.captured(5));
+    const jet::Statement s = jet::parse(jetSql);
+    switch (s.type) {
+    case jet::Statement::Type::AddColumn: {
+        QString stmt = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(s.table, s.column, mapJetType(s.columnType, s.width));
+        if (!s.defaultValue.empty()) stmt += QStringLiteral(" DEFAULT ") + jet::write(s.defaultValue, sqliteConstruct);
         return {stmt};
     }
-    // ALTER TABLE t ALTER COLUMN c COUNTER (1, 1): the counter restarts.
-    static const QRegularExpression counter(
-        QStringLiteral("^alter\\s+table\\s+\\[?(\\w+)\\]?\\s+alter\\s+column\\s+\\[?(\\w+)\\]?\\s+counter\\b.*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    m = counter.match(simple);
-    if (m.hasMatch())
-        return {QStringLiteral("DELETE FROM sqlite_sequence WHERE name='%1'").arg(m.captured(1).toLower())};
-    // ALTER TABLE t ALTER COLUMN c type...: widths are kept by the data layer,
-    // so only the column's existence is checked.
-    static const QRegularExpression alterCol(
-        QStringLiteral("^alter\\s+table\\s+\\[?(\\w+)\\]?\\s+alter\\s+column\\s+\\[?(\\w+)\\]?\\b.*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    m = alterCol.match(simple);
-    if (m.hasMatch())
-        return {QStringLiteral("SELECT %2 FROM %1 LIMIT 0").arg(m.captured(1), m.captured(2))};
-
-    QVector<Piece> pieces = splitLiterals(jetSql);
-    QString limit;
-    for (Piece &p : pieces)
-        if (!p.literal) p.text = translateCode(p.text, &limit);
-    QString out = joinPieces(pieces).trimmed();
-    if (out.endsWith(';')) out.chop(1);
-    if (!limit.isEmpty()) out += QStringLiteral(" LIMIT ") + limit;
+    case jet::Statement::Type::CounterRestart:
+        // The counter restarts.
+        return {QStringLiteral("DELETE FROM sqlite_sequence WHERE name=%1").arg(jet::quoted(s.table.toLower()))};
+    case jet::Statement::Type::AlterColumn:
+        // The engine cannot retype a column; widths are kept by the data
+        // layer, so only the column's existence is checked.
+        return {QStringLiteral("SELECT %2 FROM %1 LIMIT 0").arg(s.table, s.column)};
+    case jet::Statement::Type::Other: break;
+    }
+    QString out = jet::write(s.body.inner, sqliteConstruct).trimmed();
+    if (!s.body.limit.isEmpty()) out += QStringLiteral(" LIMIT ") + s.body.limit;
     return {out};
 }
 

@@ -431,7 +431,10 @@ void ListWindowBase::showEvent(QShowEvent *e)
     QMainWindow::showEvent(e);
     if (m_shown) return;
     m_shown = true;
-    if (m_setup.searchOnShow) search();
+    if (m_setup.searchOnShow)
+        search();
+    else
+        showCount(); // the rows the opener left, e.g. the orders a reminder found
 }
 
 void ListWindowBase::closeEvent(QCloseEvent *e)

@@ -14,6 +14,7 @@
 #include "catalogue/ptype.h"
 #include "data/errors.h"
 #include "shell/functions.h"
+#include "support/enginefaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,7 +227,7 @@ private slots:
     void failedCategoryDeleteDeletesNothing()
     {
         fill();
-        f->exec("CREATE TRIGGER no_delete BEFORE DELETE ON ptype BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        refuseWrites(*frdm->ADOCon, QStringLiteral("ptype"), QStringLiteral("DELETE"), QStringLiteral("locked"));
         TFrptype *list = openCategoryList(nullptr);
         QVERIFY(list->dataset()->locate(QStringLiteral("intno"), QStringLiteral("0000000001")));
         f->answer({MsgResult::Ok});

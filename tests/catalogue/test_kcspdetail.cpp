@@ -9,6 +9,7 @@
 #include "catalogue/barcode.h"
 #include "catalogue/kcspdetail.h"
 #include "partners/provider.h"
+#include "support/enginefaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -222,8 +223,7 @@ private slots:
     void failureLeavesNeither()
     {
         fill();
-        frdm->ADOCon->execNative(QStringLiteral(
-            "create trigger refuse_sample before update on product begin select raise(abort, 'disk full'); end"));
+        refuseWrites(*frdm->ADOCon, QStringLiteral("product"), QStringLiteral("UPDATE"), QStringLiteral("disk full"));
         Tfrkcspdetail *e = openNew();
         type(e, "Edit25", "C33");
         type(e, "Edit7", "5566");

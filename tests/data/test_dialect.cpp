@@ -13,6 +13,8 @@ private slots:
     void serverTranslate_data();
     void serverTranslate();
     void serverTypes();
+    void bothEngines_data();
+    void bothEngines();
 };
 
 void TestDialect::translate_data()
@@ -197,6 +199,87 @@ void TestDialect::serverTypes()
     QVERIFY(configSql.contains("djbl double precision DEFAULT 0"));
     const sl::TableDef *product = sl::schemaTable("product");
     QVERIFY(sl::PostgresDialect().createTable(*product).first().contains("spdate timestamp(0)"));
+}
+
+// Statements where a construct could be found where there is none (inside
+// text, a comment or a longer name) or missed (nested, bracketed, in a
+// subquery): the file's and the server's text of each.
+void TestDialect::bothEngines_data()
+{
+    QTest::addColumn<QString>("jet");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("server");
+
+    const QString marks = "select * from mark where rmark='select top 5 true date() like round(x) -- /*' and mark=\"now()\"";
+    QTest::newRow("keywords inside text stay text")
+        << marks << "select * from mark where rmark='select top 5 true date() like round(x) -- /*' and mark='now()'"
+        << "select * from mark where rmark='select top 5 true date() like round(x) -- /*' and mark='now()' ORDER BY sl_seq";
+    QTest::newRow("a parameter inside text is text")
+        << "update mark set rmark=':p1 and :p2' where intno=:p1"
+        << "update mark set rmark=':p1 and :p2' where intno=:p1" << "update mark set rmark=':p1 and :p2' where intno=:p1";
+    QTest::newRow("parameters named like keywords")
+        << "select * from mark where intno=:top and rmark like :like"
+        << "select * from mark where intno=:top and rmark like :like"
+        << "select * from mark where intno=:top and CAST(rmark AS text) ILIKE :like ESCAPE '' ORDER BY sl_seq";
+    QTest::newRow("doubled quotes inside double-quoted text")
+        << "select * from mark where rmark=\"他说\"\"好\"\"，it's\""
+        << "select * from mark where rmark='他说\"好\"，it''s'"
+        << "select * from mark where rmark='他说\"好\"，it''s' ORDER BY sl_seq";
+    QTest::newRow("names that contain keywords")
+        << "select intno from product where istrue=1 and datex=date() and likes=nowx"
+        << "select intno from product where istrue=1 and datex=(date('now','localtime')||' 00:00:00') and likes=nowx"
+        << "select intno from product where istrue=1 and datex=CAST(CURRENT_DATE AS timestamp(0)) and likes=nowx ORDER BY sl_seq";
+    QTest::newRow("bracketed names")
+        << "select [intno] from [mark] where [szbj]=-1"
+        << "select intno from mark where szbj=-1" << "select intno from mark where szbj=true ORDER BY sl_seq";
+    QTest::newRow("a comment is a blank; the limit stays outside it")
+        << "select top 1 * from mark -- the first\nwhere intno>:p1 /* don't */"
+        << "select * from mark  \nwhere intno>:p1 LIMIT 1" << "select * from mark  \nwhere intno>:p1 ORDER BY sl_seq LIMIT 1";
+    QTest::newRow("top inside a subquery limits the subquery")
+        << "select * from bjdetail where mainintno in (select top 1 intno from bjlist order by intno desc)"
+        << "select * from bjdetail where mainintno in (select intno from bjlist order by intno desc LIMIT 1)"
+        << "select * from bjdetail where mainintno in (select intno from bjlist order by intno desc LIMIT 1)";
+    QTest::newRow("round of nested parentheses")
+        << "select round((dj*(1+0.05)),2) from bjdetail" << "select round((dj*(1+0.05)),2) from bjdetail"
+        << "select round(CAST(((dj*(1+0.05))) AS numeric),2) from bjdetail ORDER BY sl_seq";
+    QTest::newRow("round inside round")
+        << "select round(round(dj,3)*sl, 2) as je from bjdetail" << "select round(round(dj,3)*sl, 2) as je from bjdetail"
+        << "select round(CAST((round(CAST((dj) AS numeric),3)*sl) AS numeric), 2) as je from bjdetail ORDER BY sl_seq";
+    QTest::newRow("date arithmetic with a qualified column and blanks")
+        << "select * from planlist a where a.outdate - date() <= 10 and date() - a.billdate > 1"
+        << "select * from planlist a where (julianday(a.outdate)-julianday(date('now','localtime'))) <= 10 and "
+           "(julianday(date('now','localtime'))-julianday(a.billdate)) > 1"
+        << "select * from planlist a where (EXTRACT(EPOCH FROM (a.outdate - CAST(CURRENT_DATE AS timestamp)))/86400) <= 10 and "
+           "(EXTRACT(EPOCH FROM (CAST(CURRENT_DATE AS timestamp) - a.billdate))/86400) > 1 ORDER BY sl_seq";
+    QTest::newRow("like inside parentheses and after not")
+        << "select * from provider where (not (name like 'A%')) and (id not like :p1)"
+        << "select * from provider where (not (name like 'A%')) and (id not like :p1)"
+        << "select * from provider where (not (CAST(name AS text) ILIKE 'A%' ESCAPE '')) and "
+           "(CAST(id AS text) not ILIKE :p1 ESCAPE '') ORDER BY sl_seq";
+    QTest::newRow("yes/no set by an insert")
+        << "insert into config (flashbj, djbl, upbj, startbj) values (-1, 2, 'T', 0)"
+        << "insert into config (flashbj, djbl, upbj, startbj) values (-1, 2, 'T', 0)"
+        << "insert into config (flashbj, djbl, upbj, startbj) values (true, 2, 'T', false)";
+    QTest::newRow("subqueries named in the order they open")
+        << "select count(*) from (select intno from (select intno from cproduct))"
+        << "select count(*) from (select intno from (select intno from cproduct))"
+        << "select count(*) from (select intno from (select intno from cproduct) AS sl_sub2) AS sl_sub1";
+    QTest::newRow("a semicolon inside text stays") << "delete from mark where rmark=';';"
+                                                    << "delete from mark where rmark=';'" << "delete from mark where rmark=';'";
+    QTest::newRow("an unclosed parenthesis passes through") << "select (1" << "select (1" << "select (1";
+    QTest::newRow("alter with bracketed names")
+        << "alter table [config] add column [upbj] text(1) default 'T'"
+        << "ALTER TABLE config ADD COLUMN upbj TEXT(1) DEFAULT 'T'"
+        << "ALTER TABLE config ADD COLUMN upbj varchar(1) COLLATE \"C\" DEFAULT 'T'";
+}
+
+void TestDialect::bothEngines()
+{
+    QFETCH(QString, jet);
+    QFETCH(QString, file);
+    QFETCH(QString, server);
+    QCOMPARE(sl::SqliteDialect().translate(jet), QStringList{file});
+    QCOMPARE(sl::PostgresDialect().translate(jet), QStringList{server});
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

@@ -269,10 +269,10 @@ void TemplateTest::restoreWithoutFactoryCopyKeepsTheTemplate()
 {
     TestFolder folder;
     ScriptedMessages msgs;
-    writeFile(folder.path() + "report/outfp.rmf", "user");
-    QVERIFY(!restoreTemplate("outfp", false));
+    writeFile(folder.path() + "report/mylabels.rmf", "user");
+    QVERIFY(!restoreTemplate("mylabels", false));
     QCOMPARE(msgs.texts(), QStringList{kNoFactory});
-    QCOMPARE(readAll(folder.path() + "report/outfp.rmf"), QByteArray("user"));
+    QCOMPARE(readAll(folder.path() + "report/mylabels.rmf"), QByteArray("user"));
 }
 
 void TemplateTest::firstStartInstallsMissingTemplatesOnly()
@@ -326,10 +326,10 @@ void TemplateTest::missingTemplateWithoutFactoryCopy()
     TestFolder folder;
     ScriptedMessages msgs;
     setPreviewPresenter([](PreviewWindow &) { QFAIL("no preview without a template"); });
-    QVERIFY(!previewTemplate("outzsd", {}));
+    QVERIFY(!previewTemplate("mylabels", {}));
     setPreviewPresenter({});
     QCOMPARE(msgs.shown().size(), 1);
-    QVERIFY(msgs.last().contains(QDir::toNativeSeparators(folder.path() + "report/outzsd.rmf")));
+    QVERIFY(msgs.last().contains(QDir::toNativeSeparators(folder.path() + "report/mylabels.rmf")));
 }
 
 void TemplateTest::brokenTemplateIsNamed()

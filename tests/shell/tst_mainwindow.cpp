@@ -15,6 +15,7 @@
 #include "shell/shellactions.h"
 #include "shell/shellconfig.h"
 #include "shell/smallwindows.h"
+#include "support/enginefaults.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -388,8 +389,7 @@ void TestMainWindow::loginReplacesOlderHash()
     const QString legacy = QStringLiteral("pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg==$lthrw4diKhMqjsP6Pb8Utw==");
     frdm->ADOCon->exec("insert into opcrl (bh, xm, pw, rh) values ('912', '业务员', :p1, '')", {{"p1", legacy}});
     if (fileRefusesUpdate)
-        frdm->ADOCon->execNative("create trigger opcrl_frozen before update on opcrl "
-                                 "begin select raise(abort, 'read only'); end");
+        refuseWrites(*frdm->ADOCon, QStringLiteral("opcrl"), QStringLiteral("UPDATE"), QStringLiteral("read only"));
     frdm->ATcompany->open();
     Tfrmain w;
     TFrpassword dlg(&w);
@@ -666,6 +666,7 @@ void TestMainWindow::exitBackup()
 void TestMainWindow::exitBackupCopiesWhenCompactionFails()
 {
     ShellFixture fx;
+    if (databaseIsServer()) QSKIP("a server database is dumped, never compacted");
     fx.dm->disconnectDatabase();
     Database other;   // another program holds the file open
     other.open(databasePath(), databaseKey());
