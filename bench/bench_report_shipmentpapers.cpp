@@ -1,9 +1,6 @@
 // The packing list of a 500-line shipment, as "装箱单" prints it: the
 // preview's build (template read, the shipment's datasets bound, every page
 // laid out) and its PDF (laid out and written).
-#include "data/appconfig.h"
-#include "data/dataset.h"
-#include "data/tfrdm.h"
 #include "report/datasetsource.h"
 #include "report/layout.h"
 #include "report/render.h"
@@ -11,51 +8,40 @@
 #include "report/templatefile.h"
 
 #include "../tests/documents/demopapers.h"
+#include "benchoffice.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <memory>
 
 #include "bench_main.h"
 
 namespace {
 
-struct Office {
-    QTemporaryDir dir;
-    std::unique_ptr<sl::Tfrdm> dm;
+// The company's letterhead and a 500-line shipment, bound as the editor
+// binds them for its papers; no demo catalogue.
+struct Office : sl::test::DemoOffice {
     QList<rpt::Binding> bindings;
     QString templatePath;
 };
 
 Office &office()
 {
-    static std::unique_ptr<Office> o;
-    if (o) return *o;
-    o = std::make_unique<Office>();
-    sl::setProgramFolder(o->dir.path());
-    o->dm = std::make_unique<sl::Tfrdm>();
-    sl::frdm = o->dm.get();
-    o->dm->connectDatabase();
-    sl::Database &db = *o->dm->ADOCon;
-    sl::test::fillDemoCompany(db);
-    const QString shipment = sl::test::makeDemoShipment(db, 500);
-    o->dm->ATcompany->open();
-    o->dm->applySettings(true);
-    sl::Dataset *lines = o->dm->AQoutdetail;
-    lines->setSql(QStringLiteral("select * from outdetail where mainintno=:p1 order by intno"));
-    lines->setParam(QStringLiteral("p1"), shipment);
-    lines->open();
-    sl::Dataset *header = o->dm->AQoutlist;
-    header->setSql(QStringLiteral("select * from outlist where intno=:p1"));
-    header->setParam(QStringLiteral("p1"), shipment);
-    header->open();
-    o->bindings = {{QStringLiteral("RMDBDataSet1"), lines},
-                   {QStringLiteral("RMDBDataSet2"), header},
-                   {QStringLiteral("RMDBDataSet3"), o->dm->ATcompany}};
-    o->templatePath = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../report0/outzsd.rmf"));
-    return *o;
+    return sl::bench::benchOffice<Office>([](Office &o) {
+        sl::Database &db = o.db();
+        sl::test::fillDemoCompany(db);
+        const QString shipment = sl::test::makeDemoShipment(db, 500);
+        o.dm.ATcompany->open();
+        o.dm.applySettings(true);
+        sl::Dataset *lines = o.dm.AQoutdetail;
+        sl::test::reopen(lines, QStringLiteral("select * from outdetail where mainintno=:p1 order by intno"), {{"p1", shipment}});
+        sl::Dataset *header = o.dm.AQoutlist;
+        sl::test::reopen(header, QStringLiteral("select * from outlist where intno=:p1"), {{"p1", shipment}});
+        o.bindings = {{QStringLiteral("RMDBDataSet1"), lines},
+                      {QStringLiteral("RMDBDataSet2"), header},
+                      {QStringLiteral("RMDBDataSet3"), o.dm.ATcompany}};
+        o.templatePath = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../report0/outzsd.rmf"));
+    });
 }
 
 // What the preview does before it shows the first page.
@@ -80,7 +66,7 @@ void BM_PackingList500Preview(benchmark::State &state)
 void BM_PackingList500Pdf(benchmark::State &state)
 {
     Office &o = office();
-    const QString out = o.dir.path() + QStringLiteral("/outzsd.pdf");
+    const QString out = o.path() + QStringLiteral("/outzsd.pdf");
     int pages = 0;
     for (auto _ : state) {
         const rpt::Document doc = buildPreview(o);

@@ -217,7 +217,7 @@ void DocumentEditorBase::buildDocument(const DocumentEditorSetup &setup, QWidget
     pv->addWidget(headerGroup);
 
     m_grid = new LineGrid(setup.lines, setup.lineTable, setup.lineColumns,
-                          setup.readOnly ? QStringList() : setup.editableColumns, m_page);
+                          setup.readOnly ? setup.postedEditableColumns : setup.editableColumns, m_page);
     m_grid->setToolTip(setup.gridHint);
     pv->addWidget(m_grid, 1);
     if (!setup.readOnly) {

@@ -106,6 +106,7 @@ struct DocumentEditorSetup {
     bool totalsOwnRow = false;      // the totals in a row of their own below the boxes
     bool historyMenu = false;       // the history grid offers the lines' context menu too
     bool readOnly = false;          // posted views
+    QStringList postedEditableColumns; // posted views: cells stored as typed, nothing recomputed
     QString lineOrder = QStringLiteral("intno"); // the lines' order ("pvid,intno": by supplier)
 };
 

@@ -7,11 +7,15 @@
 #include "data/tfrdm.h"
 #include "fixedtext.h"
 #include "outdetail_terms.h"
+#include "planlist.h"
+#include "settlement.h"
 #include "shell/errorreport.h"
 #include "shell/formhelpers.h"
 #include "shell/functions.h"
+#include "shell/mainwindow.h"
 #include "shell/messageservice.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QEvent>
@@ -230,21 +234,67 @@ void Tfroutdetail::recompute()
 
 void Tfroutdetail::postClick()
 {
-    // Posting settles the orders the lines came from; it comes with the
-    // posted shipments.
-    showMessage(notAvailableText());
+    if (!askOkCancel(QStringLiteral("单据一经过帐,则不能修改,确实要过帐吗?"))) return;
+    postPendingLine();
+    Database &db = *frdm->ADOCon;
+    if (readShipment(db, documentNumber()).posted) {
+        showMessage(kShipmentAlreadyPosted);
+        return;
+    }
+    if (boxText(QStringLiteral("custintno")).trimmed().isEmpty()) {
+        showMessage(kShipmentNoCustomer);
+        return;
+    }
+    // The recompute's customer check: the number padded, the name filled.
+    checkCustomer();
+    const ShipmentHeader h = headerValues();
+    if (const auto refusal = postShipment(db, documentNumber(), &h)) {
+        showMessage(*refusal);
+        return;
+    }
+    lines()->close();
+    close();
 }
 
 void Tfroutdetail::orderNumberEntered()
 {
-    // Order lines are taken in by order number with the customer orders.
-    showMessage(notAvailableText());
+    postPendingLine();
+    m_orderNumber->setText(paddedNumber(m_orderNumber->text(), 10));
+    if (hasLine()) lines()->last();
+    if (const auto refusal = copyOrderLinesIntoShipment(*frdm->ADOCon, documentNumber(), m_orderNumber->text())) {
+        showMessage(*refusal);
+        if (*refusal == kNoSuchOrderNumber) m_orderNumber->selectAll();
+        return;
+    }
+    refreshLines();
+    lines()->last();
 }
 
 void Tfroutdetail::pickFromOrders()
 {
-    // The customer's orders as the source of lines come with the customer orders.
-    showMessage(notAvailableText());
+    postPendingLine();
+    session().docflag = QStringLiteral("F");
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<Tfrmain *>(w)) main->setNavigatorVisible(false);
+    // The customer's orders, in the list that is open or in a new one; the
+    // order side's import brings their lines into this shipment.
+    Tfrplanlist *list = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<Tfrplanlist *>(w); l && l->isVisible()) list = l;
+    if (!list) {
+        Dataset *ds = frdm->AQplanlist;
+        ds->close();
+        ds->setSql(QStringLiteral("SELECT * from planlist"));
+        list = new Tfrplanlist;
+        openChildWindow(this, list);
+        // What the order side imported shows when the list is gone.
+        connect(list, &QObject::destroyed, this, [this] {
+            if (lines()->active()) refreshLines();
+        });
+    }
+    list->chooser()->setCurrentText(QStringLiteral("客户号"));
+    list->searchBox()->setText(boxText(QStringLiteral("custintno")).trimmed());
+    list->search();
 }
 
 void Tfroutdetail::voidClick()

@@ -4,9 +4,12 @@
 #include "data/formats.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
+#include "foutdetail.h"
 #include "outdetail.h"
 #include "shell/functions.h"
 #include "shell/messageservice.h"
+
+#include <utility>
 
 namespace sl::documents {
 
@@ -61,11 +64,21 @@ QWidget *Tfroutlist::openShipment(const QString &intno, bool posted)
     return editor;
 }
 
-QWidget *Tfroutlist::openPostedShipment(const QString &)
+QWidget *Tfroutlist::openPostedShipment(const QString &intno)
 {
-    // The read-only view of posted shipments is not there yet.
-    showMessage(notAvailableText());
-    return nullptr;
+    session().curoutintno = intno;
+    auto *view = new Tfrfoutdetail;
+    connect(view, &Tfrfoutdetail::copied, this, [this](const QString &number) { m_openNext = number; });
+    openDocument(view);
+    return view;
+}
+
+void Tfroutlist::documentClosed()
+{
+    DocumentListBase::documentClosed();
+    if (m_openNext.isEmpty()) return;
+    const QString number = std::exchange(m_openNext, QString());
+    openShipment(number, false);
 }
 
 QString Tfroutlist::currentNumber() const { return session().curoutintno; }

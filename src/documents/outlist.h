@@ -1,7 +1,8 @@
 #pragma once
 // The shipment list "查询出货单": filters by number, date, customer number
 // and customer name; "新开单" starts a shipment, "明细单" and a double-click
-// open the current one in the shipment editor.
+// open the current one in the shipment editor, a posted one in its
+// read-only view.
 //
 // Buttons: ToolButtonFind "查找单据", ToolButtonNew "新开单", ToolButtonDetail
 // "明细单", ToolButtonExit "返回"; the filter chooser ComboBox1 and box Edit12.
@@ -26,7 +27,12 @@ protected:
     QString currentNumber() const override;
     // A posted shipment: its read-only view.
     virtual QWidget *openPostedShipment(const QString &intno);
+    // A copy made in the posted view opens in the editor.
+    void documentClosed() override;
     void closeEvent(QCloseEvent *e) override;
+
+private:
+    QString m_openNext;
 };
 
 // M33 "查录出货单" (trading right).

@@ -80,6 +80,22 @@ inline const QString kCustomerMissingAtPost = QStringLiteral("查无此客户号
 // with nothing changed.
 std::optional<QString> postQuotation(Database &db, const QString &intno);
 
+// What a quotation's posting adds to the history rows it writes.
+struct QuotedTerms {
+    QString hbzl;   // currency
+    double hbhl = 1; // rate
+    QDate billdate; // the quotation's date
+};
+// Every line of document `intno` of `lineTable` (bjdetail or outdetail)
+// that names a sample writes its terms into customer `custintno`'s history:
+// the customer's row of that sample, appended when there is none. A
+// quotation (with `quoted`) writes the quoted terms with the unit, the
+// counting unit, the product size of the line, currency, rate and date; a
+// shipment the shipped terms and the product size the catalogue has. Runs
+// inside the caller's transaction.
+void recordCustomerHistory(Database &db, const QString &lineTable, const QString &intno, const QString &custintno,
+                           const std::optional<QuotedTerms> &quoted);
+
 // Deletes the quotation's header and all its lines. Its number is not given
 // back.
 void voidQuotation(Database &db, const QString &intno);

@@ -6,15 +6,9 @@
 #include "admin/dbcopy.h"
 #include "admin/upload.h"
 #include "admin/webcatalogue.h"
-#include "data/appconfig.h"
-#include "data/demodata.h"
-#include "data/session.h"
-#include "data/tfrdm.h"
-#include "shell/errorreport.h"
-#include "shell/uifont.h"
+#include "screenshots.h"
 #include "support/scriptedmessages.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -74,16 +68,9 @@ FTPServer(("127.0.0.1", int(sys.argv[1])), FTPHandler).serve_forever()
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
-    app.setFont(songti(13));
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/admin");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    setProgramFolder(home.path());
-    Tfrdm dm;
-    frdm = &dm;
-    dm.connectDatabase();
-    fillDemoData(*dm.ADOCon, DemoSizes{60, 6, 6, 4});
+    test::PictureApp app(argc, argv, QStringLiteral("screenshots/admin"));
+    const QString out = app.out();
+    test::DemoOffice office(DemoSizes{60, 6, 6, 4});
     session().opno = QStringLiteral("999");
     session().opname = QStringLiteral("王经理");
     test::ScriptedMessages msgs;
@@ -112,7 +99,7 @@ int main(int argc, char **argv)
                      {{"p1", QStringLiteral("F-%1").arg(i)}, {"p2", QString(400, QLatin1Char('x'))}});
         tx.commit();
     }
-    QFile script(home.path() + QStringLiteral("/server.py"));
+    QFile script(office.path() + QStringLiteral("/server.py"));
     script.open(QIODevice::WriteOnly);
     script.write(kServer);
     script.close();
@@ -139,6 +126,5 @@ int main(int argc, char **argv)
     }
     server.kill();
     server.waitForFinished();
-    frdm = nullptr;
     return 0;
 }

@@ -3,36 +3,17 @@
 // screenshots/options). Not a test; run it with QT_QPA_PLATFORM=offscreen or
 // under Xvfb.
 #include "admin/frconfig.h"
-#include "data/appconfig.h"
-#include "data/demodata.h"
-#include "data/session.h"
-#include "data/tfrdm.h"
-#include "shell/errorreport.h"
-#include "shell/uifont.h"
-#include "settle.h"
+#include "screenshots.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QImage>
-#include <QPainter>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 using namespace sl;
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
-    applyProgramStyle(app);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/options");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    setProgramFolder(home.path());
-    Tfrdm dm;
-    dm.connectDatabase();
-    fillDemoData(*dm.ADOCon, DemoSizes{40, 6, 6, 4});
-    session().opno = QStringLiteral("999");
-    session().opname = QStringLiteral("王经理");
+    test::PictureApp app(argc, argv, QStringLiteral("screenshots/options"), 300, true);
+    test::DemoOffice office(DemoSizes{40, 6, 6, 4});
+    Tfrdm &dm = office.dm;
 
     // A company with a logo, a few rows in each list.
     QImage logo(120, 80, QImage::Format_RGB32);
@@ -70,8 +51,8 @@ int main(int argc, char **argv)
     dm.ADOCon->exec(QStringLiteral("update config set remark=:p1, remark1=:p2"),
                     {{"p1", QStringLiteral("1. 请按合同交货期出货。\n2. 外箱唛头按客户要求印刷。")},
                      {"p2", QStringLiteral("1. 产品须通过EN71检测。\n2. 包装须防潮，外箱五层瓦楞纸。")}});
-    dm.ATcompany->open();
-    dm.applySettings(true);
+    office.start();
+    session().opname = QStringLiteral("王经理");
 
     auto *w = new Tfrconfig;
     w->show();
@@ -82,8 +63,7 @@ int main(int argc, char **argv)
     }
     for (int i = 0; i < w->tabs()->count(); ++i) {
         w->tabs()->setCurrentIndex(i);
-        sl::test::shoot(w, out, QStringLiteral("%1-%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(w->tabs()->tabText(i)),
-                        300);
+        sl::test::shoot(w, QStringLiteral("%1-%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(w->tabs()->tabText(i)));
     }
     std::printf("size %dx%d, minimum %dx%d\n", w->width(), w->height(), w->minimumSizeHint().width(),
                 w->minimumSizeHint().height());

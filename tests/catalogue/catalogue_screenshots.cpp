@@ -3,39 +3,22 @@
 // Not a test; run it with QT_QPA_PLATFORM=offscreen or under Xvfb.
 #include "catalogue/catalogue.h"
 #include "catalogue/kcsp.h"
-#include "data/appconfig.h"
-#include "data/demodata.h"
-#include "data/session.h"
-#include "data/tfrdm.h"
-#include "shell/errorreport.h"
-#include "shell/uifont.h"
-#include "settle.h"
+#include "screenshots.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 using namespace sl;
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
-    app.setFont(songti(13));
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/catalogue");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    setProgramFolder(home.path());
-    Tfrdm dm;
-    dm.connectDatabase();
-    fillDemoData(*dm.ADOCon, DemoSizes{400, 12, 14, 6});
-    dm.ATcompany->open();
-    dm.applySettings(true);
-    dm.ADOCon->exec(QStringLiteral("update product set szbj=0"));
-    dm.ADOCon->exec(QStringLiteral("update product set szbj=1 where intno in (select intno from product order by intno limit 3)"));
-    session().oppassword = QStringLiteral("123");
+    test::PictureApp app(argc, argv, QStringLiteral("screenshots/catalogue"), 150);
+    test::DemoOffice office(DemoSizes{400, 12, 14, 6});
+    office.start(QStringLiteral("999"), QStringLiteral("123"));
+    office.db().exec(QStringLiteral("update product set szbj=0"));
+    office.db().exec(QStringLiteral("update product set szbj=1 where intno in (select intno from product order by intno limit 3)"));
 
     const auto shoot = [&](const QString &opno, const QString &name, const std::function<void(TFrkcsp *)> &step) {
         session().opno = opno;
@@ -44,7 +27,7 @@ int main(int argc, char **argv)
         w->resize(1280, 720);
         sl::test::settle(100);
         if (step) step(w);
-        sl::test::shoot(w, out, name, 150);
+        sl::test::shoot(w, name);
         w->close();
         sl::test::settle(100);
     };

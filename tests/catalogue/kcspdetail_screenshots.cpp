@@ -4,51 +4,32 @@
 // screenshots/catalogue). Not a test; run it offscreen or under Xvfb, where
 // it also takes the whole screen with ImageMagick's import.
 #include "catalogue/kcspdetail.h"
-#include "data/appconfig.h"
-#include "data/demodata.h"
-#include "data/session.h"
-#include "data/tfrdm.h"
-#include "settle.h"
-#include "shell/errorreport.h"
-#include "shell/uifont.h"
+#include "screenshots.h"
 
-#include <QDir>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 using namespace sl;
 
 namespace {
-QString g_out;
-
 void shoot(QWidget *w, const QString &name)
 {
-    sl::test::shoot(w, g_out, name, 300);
+    sl::test::shoot(w, name);
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        QProcess::execute(QStringLiteral("import"), {"-window", "root", g_out + '/' + name + "-screen.png"});
+        QProcess::execute(QStringLiteral("import"), {"-window", "root", sl::test::pictureFolder() + '/' + name + "-screen.png"});
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
-    app.setFont(songti(13));
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/catalogue");
-    QDir().mkpath(g_out);
-    QTemporaryDir home;
-    setProgramFolder(home.path());
-
-    Tfrdm dm;
-    dm.connectDatabase();
-    fillDemoData(*dm.ADOCon, DemoSizes{300});
-    QDir(home.path()).mkpath(QStringLiteral("host"));
-    dm.ADOCon->exec(QStringLiteral("update config set picpath=:p1"), {{"p1", home.path() + "/host/"}});
-    dm.ATcompany->open();
-    dm.applySettings(true);
-    session().opno = QStringLiteral("999");
+    test::PictureApp app(argc, argv, QStringLiteral("screenshots/catalogue"), 300);
+    test::DemoOffice office(DemoSizes{300});
+    Tfrdm &dm = office.dm;
+    const QString host = office.path() + QStringLiteral("/host/");
+    QDir().mkpath(host);
+    office.db().exec(QStringLiteral("update config set picpath=:p1"), {{"p1", host}});
+    office.start();
     session().opname = QStringLiteral("张敏");
     session().barcodeflag = QStringLiteral("T");
 
@@ -56,7 +37,7 @@ int main(int argc, char **argv)
     dm.Aqkcsp->first();
     // A picture for the first sample in the host folder: the editor copies it.
     const QString category = dm.Aqkcsp->asString(QStringLiteral("splbh")).trimmed();
-    const QString file = home.path() + "/host/" + (category.isEmpty() ? QString() : category + "/")
+    const QString file = host + (category.isEmpty() ? QString() : category + "/")
                          + dm.Aqkcsp->asString(QStringLiteral("gsbh")).trimmed() + ".jpg";
     QDir().mkpath(QFileInfo(file).path());
     QImage img(640, 480, QImage::Format_RGB32);

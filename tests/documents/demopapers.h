@@ -72,6 +72,7 @@ inline QString makeDemoShipment(Database &db, int lines, int firstToy = 0)
         const double ss = 5 + (i * 37 + 18) % 95;
         const double sl = ss * t.sl_s;
         const double sptj = t.l * t.w * t.h * 35.32 / 1000000;
+        if (carton > 9000) carton = 1; // carton numbers are ten characters at most
         const QString djh = QStringLiteral("%1-%2").arg(carton).arg(carton + int(ss) - 1);
         carton += int(ss);
         db.exec(QStringLiteral("INSERT INTO outdetail (intno,mainintno,gsbh,sphh,spmc,spmc1,units,spbzxh,spbzxh1,l,w,h,sl_s,"

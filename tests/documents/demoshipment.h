@@ -3,7 +3,7 @@
 // would fill one from codes, with carton numbers and export terms: for the
 // screenshot tool and the benchmarks.
 #include "data/database.h"
-#include "documents/linefill.h"
+#include "demodocument.h"
 #include "documents/shipments.h"
 
 namespace sl::test {
@@ -14,13 +14,7 @@ inline QString makeDemoShipment(Database &db, const QString &customer, int lines
     const QString no = createShipment(db, QDate::currentDate());
     const auto c = findCustomer(db, customer);
     ShipmentHeader h;
-    h.custintno = c->intno;
-    h.custname = c->name;
-    h.persondeal = c->persondeal;
-    h.billdate = QDate::currentDate();
-    h.hbzl = QStringLiteral("USD");
-    h.hbhl = 6.83;
-    h.employee = QStringLiteral("刘洋");
+    fillDemoHeader(h, *c);
     h.remark = QStringLiteral("第一批出货,余数下月安排。");
     ShipmentTerms t;
     t.trademeans = QStringLiteral("F.O.B");
@@ -46,25 +40,14 @@ inline QString makeDemoShipment(Database &db, const QString &customer, int lines
     t.bsh = 320;
     saveShipmentTerms(db, no, t, &h);
     setShipmentCustomer(db, no, *c);
-    const ResultSet samples = db.query(QStringLiteral("SELECT gsbh from product order by intno"));
-    const QString first = db.scalar(QStringLiteral("select intno from outdetail where mainintno=:p1"), {{"p1", no}}).toString();
-    Transaction tx(db);
     double carton = 1;
-    for (int i = 0; i < lines; ++i) {
-        const QString line = i == 0 ? first : addBlankLine(db, QStringLiteral("outdetail"), no);
-        Params p = *sampleLineValues(db, samples.rows[(firstSample + i) % samples.rows.size()].value(0).toString(),
-                                     DocumentKind::Shipment);
+    fillDemoLines(db, QStringLiteral("outdetail"), DocumentKind::Shipment, no, lines, firstSample, [&](int i, Params &p) {
         const int cartons = 5 + (i * 7) % 40;
         if (carton > 9000) carton = 1; // carton numbers are ten characters at most
         p.insert(QStringLiteral("ss"), double(cartons));
         p.insert(QStringLiteral("djh"), QStringLiteral("%1-%2").arg(carton).arg(carton + cartons - 1));
         carton += cartons;
-        QStringList sets;
-        for (auto it = p.constBegin(); it != p.constEnd(); ++it) sets << it.key() + QStringLiteral("=:") + it.key();
-        p.insert(QStringLiteral("k"), line);
-        db.exec(QStringLiteral("UPDATE outdetail SET %1 WHERE intno=:k").arg(sets.join(',')), p);
-    }
-    tx.commit();
+    });
     recomputeShipment(db, no);
     return no;
 }

@@ -3,11 +3,7 @@
 // supplier sheets, the posted view) into the folder given as argument
 // (default screenshots/orders). Not a test; run it with
 // QT_QPA_PLATFORM=offscreen or under Xvfb.
-#include "data/appconfig.h"
 #include "data/dataset.h"
-#include "data/demodata.h"
-#include "data/session.h"
-#include "data/tfrdm.h"
 #include "demoquotation.h"
 #include "documents/fplandetail.h"
 #include "documents/orders.h"
@@ -15,20 +11,15 @@
 #include "documents/plandetail2.h"
 #include "documents/planlist.h"
 #include "documents/quotations.h"
-#include "settle.h"
-#include "shell/errorreport.h"
-#include "shell/uifont.h"
+#include "screenshots.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QTemporaryDir>
 
 using namespace sl;
 using namespace sl::documents;
+using sl::test::shoot;
 
 namespace {
-QString g_out;
-void shoot(QWidget *w, const QString &name) { sl::test::shoot(w, g_out, name, 200); }
 
 // An order of `lines` lines made from a demo quotation, recomputed.
 QString demoOrder(Database &db, const QString &customer, int lines, int firstSample)
@@ -45,21 +36,10 @@ QString demoOrder(Database &db, const QString &customer, int lines, int firstSam
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
-    app.setFont(songti(13));
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/orders");
-    QDir().mkpath(g_out);
-    QTemporaryDir home;
-    setProgramFolder(home.path());
-
-    Tfrdm dm;
-    dm.connectDatabase();
-    Database &db = *dm.ADOCon;
-    fillDemoData(db, DemoSizes{300, 8, 10, 6});
-    dm.ATcompany->open();
-    dm.applySettings(true);
-    session().opno = QStringLiteral("999");
-    session().oppassword = QStringLiteral("123");
+    test::PictureApp app(argc, argv, QStringLiteral("screenshots/orders"));
+    test::DemoOffice office(DemoSizes{300, 8, 10, 6});
+    Database &db = office.db();
+    office.start(QStringLiteral("999"), QStringLiteral("123"));
     rpt::installFactoryTemplates();
 
     // Past the demo orders' numbers of today.

@@ -4,108 +4,36 @@
 // for a quotation of three pages, into the folder given as argument (default
 // screenshots/quotations). Not a test; run it with QT_QPA_PLATFORM=offscreen
 // or under Xvfb.
-#include "data/appconfig.h"
 #include "data/dataset.h"
-#include "data/demodata.h"
-#include "data/session.h"
-#include "data/tfrdm.h"
 #include "documents/bjdetail.h"
 #include "documents/bjlist.h"
 #include "documents/fbjdetail.h"
 #include "documents/quotations.h"
-#include "report/previewwindow.h"
-#include "report/render.h"
 #include "demoquotation.h"
-#include "settle.h"
-#include "shell/errorreport.h"
-#include "shell/uifont.h"
+#include "screenshots.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QPainter>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 using namespace sl;
 using namespace sl::documents;
+using sl::test::shoot;
 
 namespace {
-
-QString g_out;
-
-void shoot(QWidget *w, const QString &name) { sl::test::shoot(w, g_out, name, 200); }
-
-// A toy-like picture for each sample: a coloured block with its code.
-void drawSamplePictures(Database &db)
-{
-    const ResultSet rs = db.query(QStringLiteral("SELECT gsbh, splbh, spmc1 from product"));
-    int i = 0;
-    for (const auto &row : rs.rows) {
-        QImage img(400, 300, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = QColor::fromHsv((i++ * 47) % 360, 150, 230);
-        p.setBrush(c);
-        p.setPen(QPen(c.darker(150), 6));
-        p.drawRoundedRect(60, 50, 280, 170, 40, 40);
-        p.setBrush(c.darker(130));
-        p.drawEllipse(90, 190, 70, 70);
-        p.drawEllipse(240, 190, 70, 70);
-        p.setPen(Qt::black);
-        p.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 22, QFont::Bold));
-        p.drawText(QRect(60, 80, 280, 60), Qt::AlignCenter, row.value(0).toString());
-        p.end();
-        const QString folder = programFolder() + QStringLiteral("picture/") + row.value(1).toString();
-        QDir().mkpath(folder);
-        img.save(folder + '/' + row.value(0).toString() + QStringLiteral(".jpg"), "JPG", 85);
-    }
-}
-
-void companyLogoAndEnglishAddress(Database &db)
-{
-    QImage logo(240, 220, QImage::Format_ARGB32);
-    logo.fill(Qt::transparent);
-    QPainter p(&logo);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(200, 40, 40));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(10, 10, 200, 200);
-    p.setPen(Qt::white);
-    p.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 72, QFont::Bold));
-    p.drawText(QRect(10, 10, 200, 200), Qt::AlignCenter, QStringLiteral("晟"));
-    p.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
-    db.exec(QStringLiteral("update company set pic=:p1, addr1=:p2"),
-            {{"p1", png}, {"p2", QStringLiteral("No.88 Toy City Road 1, Chenghai, Shantou, Guangdong, China")}});
-}
 
 // Every page of template `name` over quotation `no`.
 void renderTemplate(const QString &name, const QString &no, const QString &tag)
 {
     Dataset *lines = frdm->AQbjdetail;
-    lines->close();
-    lines->setSql(QStringLiteral("select * from bjdetail where mainintno=:p1 order by intno"));
-    lines->setParam(QStringLiteral("p1"), no);
-    lines->open();
+    test::reopen(lines, QStringLiteral("select * from bjdetail where mainintno=:p1 order by intno"), {{"p1", no}});
     Dataset header(frdm->ADOCon, QStringLiteral("header"), Dataset::Kind::Query,
                    QStringLiteral("select * from bjlist where intno=:p1"));
     header.setParam(QStringLiteral("p1"), no);
     header.open();
-    rpt::Document doc;
-    rpt::setPreviewPresenter([&](rpt::PreviewWindow &w) { doc = w.document(); });
-    rpt::previewTemplate(name, {{QStringLiteral("RMDBDataSet1"), lines},
-                                {QStringLiteral("RMDBDataSet2"), &header},
-                                {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}});
-    rpt::setPreviewPresenter({});
-    for (int p = 0; p < doc.pageCount(); ++p) {
-        const QString file = QStringLiteral("%1/tpl-%2%3-p%4.png").arg(g_out, name, tag).arg(p + 1);
-        rpt::renderPage(doc, p, 110).save(file);
-        std::printf("%s\n", qPrintable(file));
-    }
+    test::renderPages(name,
+                      {{QStringLiteral("RMDBDataSet1"), lines},
+                       {QStringLiteral("RMDBDataSet2"), &header},
+                       {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}},
+                      QStringLiteral("%1/tpl-%2%3").arg(test::pictureFolder(), name, tag));
     lines->close();
 }
 
@@ -113,23 +41,12 @@ void renderTemplate(const QString &name, const QString &no, const QString &tag)
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
-    app.setFont(songti(13));
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/quotations");
-    QDir().mkpath(g_out);
-    QTemporaryDir home;
-    setProgramFolder(home.path());
-
-    Tfrdm dm;
-    dm.connectDatabase();
-    Database &db = *dm.ADOCon;
-    fillDemoData(db, DemoSizes{300, 8, 10, 6});
-    companyLogoAndEnglishAddress(db);
-    drawSamplePictures(db);
-    dm.ATcompany->open();
-    dm.applySettings(true);
-    session().opno = QStringLiteral("999");
-    session().oppassword = QStringLiteral("123");
+    test::PictureApp app(argc, argv, QStringLiteral("screenshots/quotations"));
+    test::DemoOffice office(DemoSizes{300, 8, 10, 6});
+    Database &db = office.db();
+    office.letterhead();
+    office.samplePictures();
+    office.start(QStringLiteral("999"), QStringLiteral("123"));
     rpt::installFactoryTemplates();
 
     const QString twenty = sl::test::makeDemoQuotation(db, QStringLiteral("3"), 20, 10);

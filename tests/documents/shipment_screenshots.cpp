@@ -1,5 +1,6 @@
 // Draws the shipment windows on a demo database (the list, the editor with
-// 20 lines, its terms tab and its history tab) into the folder given as
+// 20 lines, its terms tab and its history tab, a shipment after the intake
+// by order number, the posted view) into the folder given as
 // argument (default screenshots/shipments). Not a test; run it with
 // QT_QPA_PLATFORM=offscreen or under Xvfb.
 #include "data/appconfig.h"
@@ -7,7 +8,9 @@
 #include "data/demodata.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
+#include "demoorder.h"
 #include "demoshipment.h"
+#include "documents/foutdetail.h"
 #include "documents/outdetail.h"
 #include "documents/outlist.h"
 #include "settle.h"
@@ -15,6 +18,7 @@
 #include "shell/uifont.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -75,6 +79,24 @@ int main(int argc, char **argv)
     shoot(editor, QStringLiteral("04-history-tab"));
     editor->tabs()->setCurrentIndex(0);
     editor->returnClick();
+    sl::test::settle(200);
+
+    // A new shipment taking an order's lines by its number.
+    const QString order = sl::test::makeDemoOrder(db, 8, 20);
+    list->action(QStringLiteral("ToolButtonNew"))->trigger();
+    auto *fresh = static_cast<Tfroutdetail *>(list->documentWindow());
+    fresh->resize(1180, 720);
+    fresh->orderNumberBox()->setFocus();
+    fresh->orderNumberBox()->setText(order);
+    fresh->orderNumberEntered();
+    shoot(fresh, QStringLiteral("05-intake-by-order-number"));
+    fresh->returnClick();
+    sl::test::settle(200);
+
+    auto *view = static_cast<Tfrfoutdetail *>(list->openShipment(posted, true));
+    view->resize(1000, 620);
+    shoot(view, QStringLiteral("06-posted-view"));
+    view->returnClick();
     sl::test::settle(200);
     list->close();
     return 0;

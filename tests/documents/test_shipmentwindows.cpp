@@ -1,10 +1,11 @@
 // The shipment windows where they differ from the quotation's: the list
-// opening the editor (a posted shipment's view is not there yet), a new
+// opening the editor (a posted shipment its view), a new
 // shipment proposing customer "1" and leaving nothing behind when left at
 // once, the code filling the last line with the focus on 箱数, the Enter
 // chain of the grid with typed cartons and carton numbers, the terms tab
 // (currency and rate not stored by "确定", "取消", Enter order), "转抄"
-// switching the editor to the copy, the functions still to come, and the
+// switching the editor to the copy, posting and order intake refused with
+// nothing changed, and the
 // workbook export read back with its captions.
 #include "../report/xlsxreader.h"
 #include "data/formats.h"
@@ -85,8 +86,8 @@ private slots:
     void codeFillsTheLastLineThenEnterChain();
     void termsTab();
     void copySwitchesTheEditor();
-    void functionsStillToCome_data();
-    void functionsStillToCome();
+    void editorRefusalsChangeNothing_data();
+    void editorRefusalsChangeNothing();
     void printsAndRestore();
     void exportReadBack();
     void shipmentFunctionNeedsTradingRight();
@@ -99,7 +100,7 @@ void TestShipmentWindows::listOpens_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty list") << "" << "" << "查无单据不能进入明细表!";
     QTest::newRow("unposted: the editor") << "2403000002" << "sl::documents::Tfroutdetail" << "";
-    QTest::newRow("posted: not yet") << kShip << "" << notAvailableText();
+    QTest::newRow("posted: the posted view") << kShip << "sl::documents::Tfrfoutdetail" << "";
     QTest::newRow("新开单: the editor on a new shipment") << "new" << "sl::documents::Tfroutdetail" << "";
 }
 
@@ -135,7 +136,8 @@ void TestShipmentWindows::listOpens()
         return;
     }
     QVERIFY(!list->isEnabled());
-    QCOMPARE(opened->windowTitle(), QStringLiteral("制作出货单"));
+    QCOMPARE(opened->windowTitle(), window.endsWith(QLatin1String("Tfrfoutdetail")) ? QStringLiteral("出货明细帐(已过帐)")
+                                                                                  : QStringLiteral("制作出货单"));
     const QString number = session().curoutintno;
     QCOMPARE(edit(opened, "Edit1")->text(), number);
     if (row == QLatin1String("new")) {
@@ -288,17 +290,19 @@ void TestShipmentWindows::copySwitchesTheEditor()
     e->close();
 }
 
-void TestShipmentWindows::functionsStillToCome_data()
+void TestShipmentWindows::editorRefusalsChangeNothing_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::newRow("过帐&O") << "ToolButtonPost";
-    QTest::newRow("到订货单中选取") << "ActionPickOrders";
-    QTest::newRow("Enter in 订货单号") << "Edit17";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("过帐&O cancelled") << "ToolButtonPost" << "单据一经过帐,则不能修改,确实要过帐吗?";
+    QTest::newRow("过帐&O without customer") << "no customer" << "没有选取客户,不能过帐！";
+    QTest::newRow("Enter in 订货单号: no such order") << "Edit17" << "查无该订货单号！";
 }
 
-void TestShipmentWindows::functionsStillToCome()
+void TestShipmentWindows::editorRefusalsChangeNothing()
 {
     QFETCH(QString, action);
+    QFETCH(QString, message);
     fillOffice(*f);
     QPointer<Tfroutdetail> e = openEditor(kShip);
     const QString before = f->snapshot();
@@ -306,10 +310,12 @@ void TestShipmentWindows::functionsStillToCome()
         e->orderNumberBox()->setText(QStringLiteral("2403050001"));
         QTest::keyClick(e->orderNumberBox(), Qt::Key_Return);
     } else {
-        e->toolAction(action)->trigger();
+        if (action == QLatin1String("no customer")) edit(e, "Edit2")->clear();
+        f->msgs.answer(action == QLatin1String("no customer") ? MsgResult::Ok : MsgResult::Cancel);
+        e->toolAction(QStringLiteral("ToolButtonPost"))->trigger();
     }
     f->flush();
-    QCOMPARE(f->msgs.last(), notAvailableText());
+    QCOMPARE(f->msgs.last(), message);
     QVERIFY(e);
     QCOMPARE(f->snapshot(), before);
     e->close();

@@ -1,10 +1,6 @@
 // Draws the partner windows on a demo database and saves a picture of each
 // into the folder given as argument (default screenshots/partners). Not a
 // test; run it with QT_QPA_PLATFORM=offscreen or under Xvfb.
-#include "data/appconfig.h"
-#include "data/demodata.h"
-#include "data/session.h"
-#include "data/tfrdm.h"
 #include "partners/cproduct.h"
 #include "partners/customer.h"
 #include "partners/customeredit.h"
@@ -13,25 +9,17 @@
 #include "partners/partners.h"
 #include "partners/provider.h"
 #include "partners/provideredit.h"
-#include "shell/errorreport.h"
-#include "shell/uifont.h"
+#include "screenshots.h"
 
 #include <QAction>
 #include <QScrollBar>
-#include "settle.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 using namespace sl;
 
+using sl::test::shoot;
+
 namespace {
-QString g_out;
-
 void settle(int ms = 100) { sl::test::settle(ms); }
-
-void shoot(QWidget *w, const QString &name) { sl::test::shoot(w, g_out, name, 100); }
 
 void showList(QMainWindow *w)
 {
@@ -50,26 +38,17 @@ E *editor()
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
-    app.setFont(songti(13));
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/partners");
-    QDir().mkpath(g_out);
-    QTemporaryDir home;
-    setProgramFolder(home.path());
-
-    Tfrdm dm;
-    dm.connectDatabase();
-    fillDemoData(*dm.ADOCon, DemoSizes{400, 12, 14, 6});
-    // A history for every customer that has quotation lines.
+    test::PictureApp app(argc, argv, QStringLiteral("screenshots/partners"), 100);
+    test::DemoOffice office(DemoSizes{400, 12, 14, 6});
+    Tfrdm &dm = office.dm;
+    // A history for every customer that has quotation lines (numbered apart
+    // from the rows the demo's posted quotations left).
     dm.ADOCon->exec(QStringLiteral(
         "insert into cproduct (intno1, intno, spintno, gsbh, sphh, spmc, spmc1, spbzxh, spbzxh1, dj_j, dj, hbzl, "
         "sprate, l, w, h, sl_s, spnh, spmz, spzz, sptj, spdate, units) "
-        "select d.intno, d.custintno, d.spintno, d.gsbh, d.sphh, d.spmc, d.spmc1, d.spbzxh, d.spbzxh1, d.dj_j, d.dj, "
+        "select 'H' || substr(d.intno, 2), d.custintno, d.spintno, d.gsbh, d.sphh, d.spmc, d.spmc1, d.spbzxh, d.spbzxh1, d.dj_j, d.dj, "
         "'USD', 6.83, d.l, d.w, d.h, d.sl_s, d.spnh, d.spmz, d.spzz, d.sptj, d.billdate, d.units from bjdetail d"));
-    dm.ATcompany->open();
-    dm.applySettings(true);
-    session().opno = QStringLiteral("999");
-    session().oppassword = QStringLiteral("123");
+    office.start(QStringLiteral("999"), QStringLiteral("123"));
 
     {
         TFrprovider *list = openSupplierList(nullptr);

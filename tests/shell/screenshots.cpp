@@ -17,22 +17,17 @@
 #include "shell/pickdate.h"
 #include "shell/shellactions.h"
 #include "shell/smallwindows.h"
-#include "shell/uifont.h"
 
-#include "settle.h"
+#include "screenshots.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
 using namespace sl;
 
+using sl::test::shoot;
+
 namespace {
-QString g_out;
-
-void settle(int ms = 150) { sl::test::settle(ms); }
-
 // The main window with the modal start windows left out (the start-up
 // itself runs as in the program).
 class ShotMain : public Tfrmain {
@@ -47,16 +42,11 @@ protected:
     void showSplash() override {}
     void showStartWindow() override {}
 };
-
-void shoot(QWidget *w, const QString &name) { sl::test::shoot(w, g_out, name, 150); }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
-    applyProgramStyle(app);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    QDir().mkpath(g_out);
+    test::PictureApp app(argc, argv, QStringLiteral("screenshots"), 150, true);
     QTemporaryDir home;
     setProgramFolder(home.path());
     setTerminateHandler([](int) {});
