@@ -338,35 +338,47 @@ void TFrmark::pickClick()
     close();
 }
 
-void TFrmark::addPicture(Picture which)
+namespace catalogue {
+
+QString chooseMarkPicture()
 {
     const QString file = MessageService::instance().openFile(
         QStringLiteral("选择图片"), QString(), QStringLiteral("图片 (*.bmp *.jpg *.BMP *.JPG);;所有文件 (*)"));
-    if (file.isEmpty()) return;
-    const QString refusal = catalogue::markPictureRefusal(file);
+    if (file.isEmpty()) return {};
+    const QString refusal = markPictureRefusal(file);
     if (!refusal.isEmpty()) {
         showMessage(refusal);
-        return;
+        return {};
     }
-    m_pics[which].path = file;
-    showPicture(which);
+    return file;
 }
 
-void TFrmark::editPicture(Picture which)
+void editMarkPicture(const QString &path)
 {
-    const QString path = m_pics[which].path;
     if (path.isEmpty()) return;
     if (!QFileInfo(path).isFile()) {
-        showMessage(catalogue::missingPictureHint(path));
+        showMessage(missingPictureHint(path));
         return;
     }
-    const catalogue::ProgramCall call = catalogue::pictureEditorCall(path, catalogue::configuredPictureEditor());
+    const ProgramCall call = pictureEditorCall(path, configuredPictureEditor());
     const bool started = call.program.isEmpty() ? QDesktopServices::openUrl(QUrl::fromLocalFile(path))
                                                 : QProcess::startDetached(call.program, call.arguments);
     if (!started)
         showWarning(call.program.isEmpty() ? QStringLiteral("本机没有可以打开该图片的程序。")
                                            : QStringLiteral("无法启动图片编辑程序：") + call.program);
 }
+
+} // namespace catalogue
+
+void TFrmark::addPicture(Picture which)
+{
+    const QString file = catalogue::chooseMarkPicture();
+    if (file.isEmpty()) return;
+    m_pics[which].path = file;
+    showPicture(which);
+}
+
+void TFrmark::editPicture(Picture which) { catalogue::editMarkPicture(m_pics[which].path); }
 
 void TFrmark::clearPicture(Picture which)
 {

@@ -44,6 +44,13 @@ QString markPictureRefusal(const QString &file);
 // The line under a picture whose file has gone.
 QString missingPictureHint(const QString &path);
 
+// "添加图形": the file chosen for a mark picture; empty when none was chosen
+// or the file was refused (its message shown).
+QString chooseMarkPicture();
+// "编辑图片": the picture opened in the program of the settings (or the
+// desktop's); a missing file or a program that does not start is said.
+void editMarkPicture(const QString &path);
+
 } // namespace catalogue
 
 class TFrmark : public QWidget {

@@ -115,7 +115,9 @@ QStringList SqliteDialect::createTable(const TableDef &t) const
 QStringList secondaryIndexColumns(const TableDef &t)
 {
     QStringList cols;
-    for (const char *link : {"mainintno", "pvintno", "spintno"})
+    // Links to other rows; planintno: posting a shipment and every order
+    // recompute sum what the shipment lines of an order line delivered.
+    for (const char *link : {"mainintno", "pvintno", "spintno", "planintno"})
         if (t.column(QLatin1String(link))) cols << QLatin1String(link);
     if (t.name == QLatin1String("cproduct")) cols << QStringLiteral("intno");
     // The catalogue lists samples ordered by company code (the first 5000),

@@ -166,9 +166,15 @@ void LineGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
 
 // --- DocumentEditorBase ---
 
-DocumentEditorBase::DocumentEditorBase(Dataset *lines, const QString &headerTable, QWidget *parent)
-    : EditorWindowBase(lines, headerTable, 0, parent), m_headerTable(headerTable)
+DocumentEditorBase::DocumentEditorBase(Dataset *lines, const QString &headerTable, Dataset *headerFormats,
+                                       QWidget *parent)
+    : EditorWindowBase(lines, headerTable, 0, parent), m_headerTable(headerTable),
+      m_printHeader(new Dataset(frdm->ADOCon, QStringLiteral("AQ%1Print").arg(headerTable), Dataset::Kind::Query,
+                                QStringLiteral("select * from %1 where intno=:p1").arg(headerTable), this))
 {
+    // Prints show the header with the program's number formats.
+    for (const char *f : {"amount", "hjss", "hjsl", "hjmz", "hjzz", "hjtj"})
+        m_printHeader->setDisplayFormat(QLatin1String(f), headerFormats->displayFormat(QLatin1String(f)));
     // No close box: the editor is left through its buttons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint);
@@ -510,6 +516,14 @@ QList<rpt::Binding> DocumentEditorBase::reportBindings()
     return {{QStringLiteral("RMDBDataSet1"), lines()},
             {QStringLiteral("RMDBDataSet2"), headerDataset()},
             {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}};
+}
+
+Dataset *DocumentEditorBase::headerDataset()
+{
+    m_printHeader->close();
+    m_printHeader->setParam(QStringLiteral("p1"), documentNumber());
+    m_printHeader->open();
+    return m_printHeader;
 }
 
 void DocumentEditorBase::printTemplate(const QString &name, bool recomputeFirst)

@@ -14,6 +14,8 @@
 // (code box), StatusBar1; the history tab TabSheetHistory with DBGridHistory
 // and ButtonTakeHistory "选取历史价".
 #include "catalogue/catalogue.h"
+#include "data/formats.h"
+#include "fixedtext.h"
 #include "linemodel.h"
 #include "partners/pickertargets.h"
 #include "report/reportapi.h"
@@ -195,7 +197,9 @@ public:
     void saveClick() override {}
 
 protected:
-    explicit DocumentEditorBase(Dataset *lines, const QString &headerTable, QWidget *parent = nullptr);
+    // Prints show the header row of `headerTable` with the number formats
+    // of `headerFormats` (the document list's dataset).
+    DocumentEditorBase(Dataset *lines, const QString &headerTable, Dataset *headerFormats, QWidget *parent = nullptr);
     // Builds the window around the header group, after the subclass
     // declared its header boxes.
     void buildDocument(const DocumentEditorSetup &setup, QWidget *headerGroup, const QString &firstTabCaption);
@@ -208,6 +212,36 @@ protected:
     // The header group of `boxes` (without their "…" buttons when
     // `buttons` is false).
     QGroupBox *headerBoxGroup(const QVector<HeaderBoxDef> &boxes, bool buttons);
+    // The header boxes the three documents share (customer, contact, date,
+    // remark, employee, currency, rate) as the header row keeps them ...
+    template <class Header>
+    void readHeaderBoxes(Header &h) const
+    {
+        h.custintno = boxText(QStringLiteral("custintno"));
+        h.custname = boxText(QStringLiteral("custname"));
+        h.persondeal = boxText(QStringLiteral("persondeal"));
+        const QString date = boxText(QStringLiteral("billdate")).trimmed();
+        if (!date.isEmpty()) h.billdate = textToDate(date);
+        h.remark = boxText(QStringLiteral("remark"));
+        h.employee = boxText(QStringLiteral("employee"));
+        h.hbzl = boxText(QStringLiteral("hbzl"));
+        const QString rate = boxText(QStringLiteral("hbhl")).trimmed();
+        h.hbhl = rate.isEmpty() ? 0 : textToFloat(rate);
+    }
+    // ... and filled from a stored header, with the document's number.
+    template <class Header>
+    void showHeaderBoxes(const QString &number, const Header &h)
+    {
+        setBoxText(QStringLiteral("intno"), number);
+        setBoxText(QStringLiteral("custintno"), h.custintno);
+        setBoxText(QStringLiteral("custname"), h.custname);
+        setBoxText(QStringLiteral("persondeal"), h.persondeal);
+        setBoxText(QStringLiteral("billdate"), h.billdate.isValid() ? dateToText(h.billdate) : QString());
+        setBoxText(QStringLiteral("remark"), h.remark);
+        setBoxText(QStringLiteral("employee"), h.employee);
+        setBoxText(QStringLiteral("hbzl"), h.hbzl);
+        setBoxText(QStringLiteral("hbhl"), fixedText(h.hbhl, 2));
+    }
     // Enter in a typed cell of `field` (after the value was taken): the
     // quotation's 单价 adds a line, 体积 goes to the next line's 品名.
     virtual void cellEntered(const QString &field);
@@ -221,7 +255,8 @@ protected:
     void openLines(const QString &number);
     // The datasets of print and design: lines, header and the company.
     virtual QList<rpt::Binding> reportBindings();
-    virtual Dataset *headerDataset() = 0;
+    // The header row of the document shown, read again.
+    virtual Dataset *headerDataset();
     // The editor's own closing (blank lines, datasets); run once.
     virtual void closeDocument() {}
     // Runs `action`; a refusal or failure shows its message and the window
@@ -243,6 +278,7 @@ private:
 
     DocumentEditorSetup m_setup;
     QString m_headerTable;
+    Dataset *m_printHeader;
     QToolBar *m_toolBar = nullptr;
     QTabWidget *m_tabs = nullptr;
     QWidget *m_page = nullptr;

@@ -5,6 +5,7 @@
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "fixedtext.h"
+#include "outdetail.h"
 #include "settlement.h"
 #include "shell/formhelpers.h"
 #include "shell/messageservice.h"
@@ -34,14 +35,10 @@ const char *const kTypedBoxes[] = {"hbzl", "hbhl", "remark", "employee"};
 } // namespace
 
 Tfrfoutdetail::Tfrfoutdetail(QWidget *parent)
-    : DocumentEditorBase(frdm->AQoutdetail, QStringLiteral("outlist"), parent),
-      m_header(new Dataset(frdm->ADOCon, QStringLiteral("AQoutlistPrint"), Dataset::Kind::Query,
-                           QStringLiteral("select * from outlist where intno=:p1"), this))
+    : DocumentEditorBase(frdm->AQoutdetail, QStringLiteral("outlist"), frdm->AQoutlist, parent)
 {
     setObjectName(QStringLiteral("frfoutdetail"));
     setWindowTitle(QStringLiteral("出货明细帐(已过帐)"));
-    for (const char *f : {"amount", "hjss", "hjsl", "hjmz", "hjzz", "hjtj"})
-        m_header->setDisplayFormat(QLatin1String(f), frdm->AQoutlist->displayFormat(QLatin1String(f)));
     QWidget *header = headerBoxGroup(kHeaderBoxes, false);
 
     // A posted shipment prints as it was posted: no recompute.
@@ -72,18 +69,7 @@ Tfrfoutdetail::Tfrfoutdetail(QWidget *parent)
         {"ToolButtonReturn", QStringLiteral("退回"), {}, [this] { returnClick(); }},
     };
     s.menu = {{"ActionExport", QStringLiteral("导出到EXCEL"), [this] { exportWorkbook(); }}};
-    s.exportQuery = QStringLiteral("SELECT gsbh,sphh,spmc,spmc1,spbzxh,spbzxh1,l,w,h,spnh,sl_s,spds,ss,sl,spmz,spzz,sptj,"
-                                   "dj,amount,dj_j from outdetail WHERE (mainintno=:p1) ORDER BY intno");
-    s.exportCaptions = {{"GSBH", "编号"},         {"SPHH", "货号"},         {"SPMC", "中文品名"},
-                        {"SPMC1", "英文品名"},    {"SPBZXH", "中文包装形式"}, {"SPBZXH1", "英文包装形式"},
-                        {"L", "长"},              {"W", "宽"},              {"H", "高"},
-                        {"SPNH", "内盒个数"},     {"SL_S", "数量/箱"},      {"SPDS", "PCS/DOZ"},
-                        {"SS", "箱数"},           {"SPMZ", "毛重"},         {"SPZZ", "净重"},
-                        {"SPTJ", "尺码"},         {"DJ", "销售价"},         {"AMOUNT", "金额"},
-                        {"DJ_J", "厂价"}};
-    s.totals = {{"hjss", "EditHjss", "合计箱数", 0}, {"hjsl", "EditHjsl", "合计数量", 0},
-                {"hjmz", "EditHjmz", "合计毛重", 2}, {"hjzz", "EditHjzz", "合计净重", 2},
-                {"hjtj", "EditHjtj", "合计体积", 3}, {"amount", "EditAmount", "金额合计", 2}};
+    setShipmentExportAndTotals(s);
     buildDocument(s, header, QStringLiteral("出货单明细"));
     setDesignSize({800, 600});
 
@@ -102,14 +88,9 @@ QString Tfrfoutdetail::documentNumber() const { return session().curoutintno; }
 ShipmentHeader Tfrfoutdetail::headerValues() const
 {
     ShipmentHeader h;
-    h.custintno = boxText(QStringLiteral("custintno"));
-    h.custname = boxText(QStringLiteral("custname"));
-    h.persondeal = boxText(QStringLiteral("persondeal"));
-    h.remark = boxText(QStringLiteral("remark"));
-    h.employee = boxText(QStringLiteral("employee"));
-    h.hbzl = boxText(QStringLiteral("hbzl"));
-    const QString rate = boxText(QStringLiteral("hbhl")).trimmed();
-    h.hbhl = rate.isEmpty() ? 0 : textToFloat(rate);
+    readHeaderBoxes(h);
+    // The copy is dated the day it is made.
+    h.billdate = QDate();
     return h;
 }
 
@@ -119,16 +100,7 @@ void Tfrfoutdetail::showRecord()
     for (const char *typed : kTypedBoxes) setBoxReadOnly(box(QLatin1String(typed)), false);
     const QString number = documentNumber();
     const StoredShipment s = readShipment(*frdm->ADOCon, number);
-    const ShipmentHeader &h = s.header;
-    setBoxText(QStringLiteral("intno"), number);
-    setBoxText(QStringLiteral("custintno"), h.custintno);
-    setBoxText(QStringLiteral("custname"), h.custname);
-    setBoxText(QStringLiteral("persondeal"), h.persondeal);
-    setBoxText(QStringLiteral("billdate"), h.billdate.isValid() ? dateToText(h.billdate) : QString());
-    setBoxText(QStringLiteral("remark"), h.remark);
-    setBoxText(QStringLiteral("employee"), h.employee);
-    setBoxText(QStringLiteral("hbzl"), h.hbzl);
-    setBoxText(QStringLiteral("hbhl"), fixedText(h.hbhl, 2));
+    showHeaderBoxes(number, s.header);
     showTotals(s.totals);
     openLines(number);
 }
@@ -201,14 +173,6 @@ void Tfrfoutdetail::closeDocument()
     Dataset *ds = lines();
     if (ds->active() && ds->state() != Dataset::State::Browse) ds->post();
     ds->close();
-}
-
-Dataset *Tfrfoutdetail::headerDataset()
-{
-    m_header->close();
-    m_header->setParam(QStringLiteral("p1"), documentNumber());
-    m_header->open();
-    return m_header;
 }
 
 } // namespace sl::documents

@@ -45,15 +45,12 @@ signals:
 
 protected:
     void writeCustomer(const Customer &) override {}
-    Dataset *headerDataset() override;
     void closeDocument() override;
 
 private:
     // The operator's password asked again; a wrong one is refused with its
     // message. Returns whether it was right.
     bool passwordConfirmed();
-
-    Dataset *m_header;
 };
 
 } // namespace sl::documents

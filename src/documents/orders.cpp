@@ -4,8 +4,8 @@
 #include "data/formats.h"
 #include "data/numbering.h"
 #include "data/schema.h"
+#include "documentrows.h"
 
-#include <QDateTime>
 #include <QHash>
 
 namespace sl::documents {
@@ -15,95 +15,14 @@ namespace {
 const QString kHeaders = QStringLiteral("planlist");
 const QString kLines = QStringLiteral("plandetail");
 
-QVariant storedDate(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
-
-QDate dateOf(const QVariant &v)
-{
-    if (v.isNull() || !v.isValid()) return {};
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return parseStorageDateTime(v.toString()).date();
-}
-
-// One row of a result by column name.
-struct Row {
-    const ResultSet &rs;
-    int row;
-    QVariant value(const QString &c) const
-    {
-        const int i = rs.columnIndex(c);
-        return i < 0 ? QVariant() : rs.rows[row].value(i);
-    }
-    QString text(const QString &c) const { return value(c).toString(); }
-    double number(const QString &c) const { return value(c).toDouble(); }
-};
-
-// UPDATE table SET c=:c,... WHERE intno=:k; texts cut to their columns as
-// the boxes cut them.
-void updateRow(Database &db, const QString &table, const QString &intno, const Params &values)
-{
-    QStringList sets;
-    Params p;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        sets << it.key() + QStringLiteral("=:") + it.key();
-        const int width = columnWidth(table, it.key());
-        p.insert(it.key(), width > 0 && it.value().typeId() == QMetaType::QString
-                               ? QVariant(it.value().toString().left(width))
-                               : it.value());
-    }
-    p.insert(QStringLiteral("k"), intno);
-    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE intno=:k").arg(table, sets.join(',')), p);
-}
-
 Params headerParams(const OrderHeader &h, OrderBoxes which)
 {
-    Params p{{QStringLiteral("custintno"), h.custintno}, {QStringLiteral("custname"), h.custname},
-             {QStringLiteral("persondeal"), h.persondeal}, {QStringLiteral("billdate"), storedDate(h.billdate)},
-             {QStringLiteral("outdate"), storedDate(h.outdate)}, {QStringLiteral("djh"), h.djh},
-             {QStringLiteral("employee"), h.employee}};
-    if (which == OrderBoxes::All) {
-        p.insert(QStringLiteral("remark"), h.remark);
-        p.insert(QStringLiteral("hbzl"), h.hbzl);
-        p.insert(QStringLiteral("hbhl"), h.hbhl);
-    }
+    Params p = headerBoxParams(h);
+    p.insert(QStringLiteral("outdate"), storedDate(h.outdate));
+    p.insert(QStringLiteral("djh"), h.djh);
+    if (which == OrderBoxes::WithoutTerms)
+        for (const char *c : {"remark", "hbzl", "hbhl"}) p.remove(QLatin1String(c));
     return p;
-}
-
-// Line numbers drawn inside the caller's write transaction: the largest
-// stored number plus one, then counted on.
-class LineNumbers {
-public:
-    LineNumbers(Database &db, const QString &table) : m_db(db), m_table(table) {}
-    QString next()
-    {
-        if (m_next == 0) m_next = numbering::nextRowCode(m_db, m_table, QStringLiteral("intno"), 10).toLongLong();
-        const QString code = QStringLiteral("%1").arg(m_next, 10, 10, QLatin1Char('0'));
-        if (code.size() > 10)
-            throw Error(QStringLiteral("表 %1 的编号已超出最大值（10 位），无法再新增记录").arg(m_table));
-        ++m_next;
-        return code;
-    }
-
-private:
-    Database &m_db;
-    QString m_table;
-    qint64 m_next = 0;
-};
-
-// The order's lines that copies take, in the editor's order (grouped by
-// supplier); carried-forward lines stay behind.
-ResultSet copiedOrderLines(Database &db, const QString &intno)
-{
-    return db.query(QStringLiteral("SELECT * from plandetail where (") + kSkipCarriedForwardSql +
-                        QStringLiteral(") and (mainintno=:p1) order by pvid,intno"),
-                    {{QStringLiteral("p1"), intno}});
-}
-
-bool customerExists(Database &db, const QString &number)
-{
-    const ResultSet rs =
-        db.query(QStringLiteral("SELECT * from customer where intno=:p1"), {{QStringLiteral("p1"), number}});
-    return !rs.rows.isEmpty() && Row{rs, 0}.text(QStringLiteral("intno")) == number;
 }
 
 HeaderTotals recomputeOrderLines(Database &db, const QString &intno, LineRule rule, const QString &pvid,
@@ -118,17 +37,10 @@ HeaderTotals recomputeOrderLines(Database &db, const QString &intno, LineRule ru
     std::vector<DocumentLine> lines;
     lines.reserve(size_t(rs.rows.size()));
     for (int i = 0; i < rs.rows.size(); ++i) {
-        const Row r{rs, i};
-        DocumentLine line;
-        line.spmc = r.text(QStringLiteral("spmc"));
-        line.spds = r.text(QStringLiteral("spds"));
-        line.pvid = r.text(QStringLiteral("pvid"));
-        for (auto [field, column] : {std::pair{&line.ss, "ss"}, {&line.sl_s, "sl_s"}, {&line.sl, "sl"},
-                                     {&line.sptj, "sptj"}, {&line.spmz, "spmz"}, {&line.spzz, "spzz"},
-                                     {&line.dj_j, "dj_j"}, {&line.dj, "dj"}, {&line.amount, "amount"},
-                                     {&line.l, "l"}, {&line.w, "w"}, {&line.h, "h"}, {&line.css, "css"},
-                                     {&line.csl, "csl"}})
-            *field = r.number(QLatin1String(column));
+        const Row r(rs, i);
+        DocumentLine line = documentLine(r);
+        line.css = r.number(QStringLiteral("css"));
+        line.csl = r.number(QStringLiteral("csl"));
         const Shipped s = shipped.value(r.text(QStringLiteral("intno")));
         line.shippedSs = s.ss;
         line.shippedSl = s.sl;
@@ -146,12 +58,10 @@ HeaderTotals recomputeOrderLines(Database &db, const QString &intno, LineRule ru
             continue;
         db.exec(update, {{QStringLiteral("sl"), after.sl},   {QStringLiteral("amount"), after.amount},
                          {QStringLiteral("sptj"), after.sptj}, {QStringLiteral("css"), after.css},
-                         {QStringLiteral("csl"), after.csl},  {QStringLiteral("k"), Row{rs, i}.value(QStringLiteral("intno"))}});
+                         {QStringLiteral("csl"), after.csl},  {QStringLiteral("k"), Row(rs, i).value(QStringLiteral("intno"))}});
     }
     const HeaderTotals &t = doc.totals;
-    updateRow(db, kHeaders, intno,
-              {{QStringLiteral("amount"), t.amount}, {QStringLiteral("hjss"), t.hjss}, {QStringLiteral("hjsl"), t.hjsl},
-               {QStringLiteral("hjtj"), t.hjtj},     {QStringLiteral("hjmz"), t.hjmz}, {QStringLiteral("hjzz"), t.hjzz}});
+    writeHeaderTotals(db, kHeaders, intno, t);
     tx.commit();
     return t;
 }
@@ -175,25 +85,11 @@ StoredOrder readOrder(Database &db, const QString &intno)
     o.posted = r.value(QStringLiteral("pass")).toBool();
     o.cancelled = r.value(QStringLiteral("cancel")).toBool();
     o.awake = r.value(QStringLiteral("awake")).toBool();
-    OrderHeader &h = o.header;
-    h.custintno = r.text(QStringLiteral("custintno"));
-    h.custname = r.text(QStringLiteral("custname"));
-    h.persondeal = r.text(QStringLiteral("persondeal"));
-    h.billdate = dateOf(r.value(QStringLiteral("billdate")));
-    h.outdate = dateOf(r.value(QStringLiteral("outdate")));
-    h.remark = r.text(QStringLiteral("remark"));
-    h.djh = r.text(QStringLiteral("djh"));
-    h.employee = r.text(QStringLiteral("employee"));
-    h.hbzl = r.text(QStringLiteral("hbzl"));
-    h.hbhl = r.number(QStringLiteral("hbhl"));
+    readHeaderBoxes(r, o.header);
+    o.header.outdate = dateOf(r.value(QStringLiteral("outdate")));
+    o.header.djh = r.text(QStringLiteral("djh"));
     o.remark1 = r.text(QStringLiteral("remark1"));
-    HeaderTotals &t = o.totals;
-    t.amount = r.number(QStringLiteral("amount"));
-    t.hjss = r.number(QStringLiteral("hjss"));
-    t.hjsl = r.number(QStringLiteral("hjsl"));
-    t.hjmz = r.number(QStringLiteral("hjmz"));
-    t.hjzz = r.number(QStringLiteral("hjzz"));
-    t.hjtj = r.number(QStringLiteral("hjtj"));
+    o.totals = headerTotals(r);
     return o;
 }
 
@@ -223,16 +119,41 @@ void setOrderCustomer(Database &db, const QString &intno, const Customer &custom
 
 QHash<QString, Shipped> shippedFromOrder(Database &db, const QString &intno)
 {
+    return shippedToOrderLines(db, QStringLiteral("select intno from plandetail where mainintno=:p1"), intno);
+}
+
+QHash<QString, Shipped> shippedToOrderLines(Database &db, const QString &orderLines, const QString &intno)
+{
     // Posted shipments lowered the line; a reversed one gave it back.
     const ResultSet rs = db.query(
         QStringLiteral("SELECT planintno, sum(ss), sum(sl) from outdetail "
-                       "where (planintno in (select intno from plandetail where mainintno=:p1)) "
+                       "where (planintno in (%1)) "
                        "and (mainintno in (select intno from outlist where (pass=true) and "
-                       "((cancel=false) or (cancel is null)))) group by planintno"),
+                       "((cancel=false) or (cancel is null)))) group by planintno").arg(orderLines),
         {{QStringLiteral("p1"), intno}});
     QHash<QString, Shipped> shipped;
     for (const auto &row : rs.rows) shipped.insert(row.value(0).toString(), {row.value(1).toDouble(), row.value(2).toDouble()});
     return shipped;
+}
+
+ResultSet copiedOrderLines(Database &db, const QString &intno)
+{
+    return db.query(QStringLiteral("SELECT * from plandetail where (") + kSkipCarriedForwardSql +
+                        QStringLiteral(") and (mainintno=:p1) order by pvid,intno"),
+                    {{QStringLiteral("p1"), intno}});
+}
+
+Params shipmentLineFromOrderLine(const ResultSet &lines, int row)
+{
+    static const char *const copied[] = {"spintno", "pvid", "gsbh", "sphh", "spmc", "spmc1", "units", "spbzxh",
+                                         "spbzxh1", "l",    "w",    "h",    "sl_s", "spnh",  "spds",  "spmz",
+                                         "spzz",    "sptj", "dj_j", "dj",   "ss",   "splbh"};
+    const Row r(lines, row);
+    Params p;
+    for (const char *c : copied) p.insert(QLatin1String(c), r.value(QLatin1String(c)));
+    // The shipment line names its order line: posting it settles that line.
+    p.insert(QStringLiteral("planintno"), r.value(QStringLiteral("intno")));
+    return p;
 }
 
 HeaderTotals recomputeOrder(Database &db, const QString &intno, const OrderHeader *header)
@@ -269,8 +190,7 @@ std::optional<QString> postOrder(Database &db, const QString &intno)
 bool voidOrder(Database &db, const QString &intno, bool newOrder)
 {
     Transaction tx(db);
-    db.exec(QStringLiteral("delete from planlist WHERE (intno=:p1)"), {{QStringLiteral("p1"), intno}});
-    db.exec(QStringLiteral("delete from plandetail WHERE (mainintno=:p1)"), {{QStringLiteral("p1"), intno}});
+    deleteDocument(db, kHeaders, kLines, intno);
     const bool givenBack = newOrder && numbering::giveBackOrderNumber(db, intno);
     tx.commit();
     return givenBack;
@@ -331,17 +251,10 @@ QString copyOrderToShipment(Database &db, const QString &from, const OrderHeader
                        {QStringLiteral("employee"), header.employee},
                        {QStringLiteral("hbzl"), header.hbzl},
                        {QStringLiteral("hbhl"), header.hbhl}});
-    static const char *const copied[] = {"spintno", "pvid", "gsbh", "sphh", "spmc", "spmc1", "units", "spbzxh",
-                                         "spbzxh1", "l",    "w",    "h",    "sl_s", "spnh",  "spds",  "spmz",
-                                         "spzz",    "sptj", "dj_j", "dj",   "ss",   "splbh"};
     const ResultSet lines = copiedOrderLines(db, from);
     LineNumbers numbers(db, QStringLiteral("outdetail"));
     for (int i = 0; i < lines.rows.size(); ++i) {
-        const Row r{lines, i};
-        Params p;
-        for (const char *c : copied) p.insert(QLatin1String(c), r.value(QLatin1String(c)));
-        // The shipment line names its order line: posting it settles that line.
-        p.insert(QStringLiteral("planintno"), r.value(QStringLiteral("intno")));
+        Params p = shipmentLineFromOrderLine(lines, i);
         p.insert(QStringLiteral("intno"), numbers.next());
         p.insert(QStringLiteral("mainintno"), number);
         insertDocumentRow(db, QStringLiteral("outdetail"), p);

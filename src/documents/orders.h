@@ -67,6 +67,9 @@ struct Shipped {
     double sl = 0;
 };
 QHash<QString, Shipped> shippedFromOrder(Database &db, const QString &intno);
+// The same for the order lines `orderLines` names: an SQL select of
+// plandetail line numbers that reads :p1, given `intno`.
+QHash<QString, Shipped> shippedToOrderLines(Database &db, const QString &orderLines, const QString &intno);
 
 // The editor's "刷新&R": every line and the totals (with `header`, the boxes
 // are written in the same transaction). What is left to ship, css and csl,
@@ -110,6 +113,13 @@ QString copyOrder(Database &db, const QString &from, const OrderHeader &header, 
 // order line it came from, so that posting the shipment settles the order.
 // Returns the shipment number.
 QString copyOrderToShipment(Database &db, const QString &from, const OrderHeader &header, const QDate &today);
+// The order's lines a copy takes, in the editor's order (by supplier);
+// carried-forward lines stay behind.
+ResultSet copiedOrderLines(Database &db, const QString &intno);
+// The shipment line made from line `row` of such a result: its terms, its
+// cartons and the order line it names, so that posting the shipment settles
+// that line.
+Params shipmentLineFromOrderLine(const ResultSet &lines, int row);
 inline const QString kCopiedToShipment = QStringLiteral("该订货单已转抄到出货单,请到出货单菜单打开新单.");
 
 // "将该单导入到出货单": the order's lines into shipment `shipment`: the first

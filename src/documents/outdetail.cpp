@@ -42,6 +42,22 @@ const QVector<HeaderBoxDef> kHeaderBoxes = {
 
 } // namespace
 
+void setShipmentExportAndTotals(DocumentEditorSetup &s)
+{
+    s.exportQuery = QStringLiteral("SELECT gsbh,sphh,spmc,spmc1,spbzxh,spbzxh1,l,w,h,spnh,sl_s,spds,ss,sl,spmz,spzz,sptj,"
+                                   "dj,amount,dj_j from outdetail WHERE (mainintno=:p1) ORDER BY intno");
+    s.exportCaptions = {{"GSBH", "编号"},         {"SPHH", "货号"},         {"SPMC", "中文品名"},
+                        {"SPMC1", "英文品名"},    {"SPBZXH", "中文包装形式"}, {"SPBZXH1", "英文包装形式"},
+                        {"L", "长"},              {"W", "宽"},              {"H", "高"},
+                        {"SPNH", "内盒个数"},     {"SL_S", "数量/箱"},      {"SPDS", "PCS/DOZ"},
+                        {"SS", "箱数"},           {"SPMZ", "毛重"},         {"SPZZ", "净重"},
+                        {"SPTJ", "尺码"},         {"DJ", "销售价"},         {"AMOUNT", "金额"},
+                        {"DJ_J", "厂价"}};
+    s.totals = {{"hjss", "EditHjss", "合计箱数", 0}, {"hjsl", "EditHjsl", "合计数量", 0},
+                {"hjmz", "EditHjmz", "合计毛重", 2}, {"hjzz", "EditHjzz", "合计净重", 2},
+                {"hjtj", "EditHjtj", "合计体积", 3}, {"amount", "EditAmount", "金额合计", 2}};
+}
+
 QStringList Tfroutdetail::templateNames()
 {
     return {QStringLiteral("outbgd"), QStringLiteral("outzsd"), QStringLiteral("outfp"), QStringLiteral("outdetail"),
@@ -49,15 +65,10 @@ QStringList Tfroutdetail::templateNames()
 }
 
 Tfroutdetail::Tfroutdetail(QWidget *parent)
-    : DocumentEditorBase(frdm->AQoutdetail, QStringLiteral("outlist"), parent),
-      m_header(new Dataset(frdm->ADOCon, QStringLiteral("AQoutlistPrint"), Dataset::Kind::Query,
-                           QStringLiteral("select * from outlist where intno=:p1"), this))
+    : DocumentEditorBase(frdm->AQoutdetail, QStringLiteral("outlist"), frdm->AQoutlist, parent)
 {
     setObjectName(QStringLiteral("froutdetail"));
     setWindowTitle(QStringLiteral("制作出货单"));
-    // Prints show the header with the program's number formats.
-    for (const char *f : {"amount", "hjss", "hjsl", "hjmz", "hjzz", "hjtj"})
-        m_header->setDisplayFormat(QLatin1String(f), frdm->AQoutlist->displayFormat(QLatin1String(f)));
     QWidget *header = headerBoxGroup(kHeaderBoxes, true);
 
     const auto print = [this](const char *name) { return [this, name] { printTemplate(QLatin1String(name), true); }; };
@@ -110,20 +121,9 @@ Tfroutdetail::Tfroutdetail(QWidget *parent)
         {"ActionRestoreInvoice", QStringLiteral("发票恢复默认样式"), restore("outfp")},
         {"ActionRestoreDelivery", QStringLiteral("发货单恢复默认样式"), restore("outfhd")},
     };
-    s.exportQuery = QStringLiteral("SELECT gsbh,sphh,spmc,spmc1,spbzxh,spbzxh1,l,w,h,spnh,sl_s,spds,ss,sl,spmz,spzz,sptj,"
-                                   "dj,amount,dj_j from outdetail WHERE (mainintno=:p1) ORDER BY intno");
-    s.exportCaptions = {{"GSBH", "编号"},         {"SPHH", "货号"},         {"SPMC", "中文品名"},
-                        {"SPMC1", "英文品名"},    {"SPBZXH", "中文包装形式"}, {"SPBZXH1", "英文包装形式"},
-                        {"L", "长"},              {"W", "宽"},              {"H", "高"},
-                        {"SPNH", "内盒个数"},     {"SL_S", "数量/箱"},      {"SPDS", "PCS/DOZ"},
-                        {"SS", "箱数"},           {"SPMZ", "毛重"},         {"SPZZ", "净重"},
-                        {"SPTJ", "尺码"},         {"DJ", "销售价"},         {"AMOUNT", "金额"},
-                        {"DJ_J", "厂价"}};
     s.statusHints = {QStringLiteral("单击“新增或删除”按钮,则可在明细表中增加或删除商品,右击表格显示功能菜单。"),
                      QStringLiteral("用订单号或到订货明细单可将订单传到出货单。")};
-    s.totals = {{"hjss", "EditHjss", "合计箱数", 0}, {"hjsl", "EditHjsl", "合计数量", 0},
-                {"hjmz", "EditHjmz", "合计毛重", 2}, {"hjzz", "EditHjzz", "合计净重", 2},
-                {"hjtj", "EditHjtj", "合计体积", 3}, {"amount", "EditAmount", "金额合计", 2}};
+    setShipmentExportAndTotals(s);
     s.totalsOwnRow = true;
     s.historyMenu = true;
     buildDocument(s, header, QStringLiteral("出货单明细"));
@@ -158,31 +158,13 @@ QString Tfroutdetail::documentNumber() const { return session().curoutintno; }
 ShipmentHeader Tfroutdetail::headerValues() const
 {
     ShipmentHeader h;
-    h.custintno = boxText(QStringLiteral("custintno"));
-    h.custname = boxText(QStringLiteral("custname"));
-    h.persondeal = boxText(QStringLiteral("persondeal"));
-    const QString date = boxText(QStringLiteral("billdate")).trimmed();
-    if (!date.isEmpty()) h.billdate = textToDate(date);
-    h.remark = boxText(QStringLiteral("remark"));
-    h.employee = boxText(QStringLiteral("employee"));
-    h.hbzl = boxText(QStringLiteral("hbzl"));
-    const QString rate = boxText(QStringLiteral("hbhl")).trimmed();
-    h.hbhl = rate.isEmpty() ? 0 : textToFloat(rate);
+    readHeaderBoxes(h);
     return h;
 }
 
 void Tfroutdetail::loadHeader(const QString &number, const StoredShipment &s)
 {
-    const ShipmentHeader &h = s.header;
-    setBoxText(QStringLiteral("intno"), number);
-    setBoxText(QStringLiteral("custintno"), h.custintno);
-    setBoxText(QStringLiteral("custname"), h.custname);
-    setBoxText(QStringLiteral("persondeal"), h.persondeal);
-    setBoxText(QStringLiteral("billdate"), h.billdate.isValid() ? dateToText(h.billdate) : QString());
-    setBoxText(QStringLiteral("remark"), h.remark);
-    setBoxText(QStringLiteral("employee"), h.employee);
-    setBoxText(QStringLiteral("hbzl"), h.hbzl);
-    setBoxText(QStringLiteral("hbhl"), fixedText(h.hbhl, 2));
+    showHeaderBoxes(number, s.header);
     showTotals(s.totals);
 }
 
@@ -427,14 +409,6 @@ void Tfroutdetail::termsDateRequested()
 void Tfroutdetail::writeCustomer(const Customer &customer)
 {
     setShipmentCustomer(*frdm->ADOCon, documentNumber(), customer);
-}
-
-Dataset *Tfroutdetail::headerDataset()
-{
-    m_header->close();
-    m_header->setParam(QStringLiteral("p1"), documentNumber());
-    m_header->open();
-    return m_header;
 }
 
 bool Tfroutdetail::eventFilter(QObject *o, QEvent *e)

@@ -22,6 +22,10 @@
 
 namespace sl::documents {
 
+// What the shipment editor and the posted view share: the workbook export
+// (query and captions) and the total boxes.
+void setShipmentExportAndTotals(DocumentEditorSetup &s);
+
 class ShipmentTermsTab;
 
 class Tfroutdetail : public DocumentEditorBase {
@@ -68,14 +72,12 @@ protected:
     void closeDocument() override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void writeCustomer(const Customer &customer) override;
-    Dataset *headerDataset() override;
 
 private:
     void loadHeader(const QString &number, const StoredShipment &s);
     void showTermsTab();
     void termsDateRequested();
 
-    Dataset *m_header;
     ShipmentTermsTab *m_terms = nullptr;
     int m_termsTab = -1;
     bool m_termsShown = false;   // the terms tab was shown since the editor opened

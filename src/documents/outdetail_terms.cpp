@@ -241,14 +241,12 @@ double ShipmentTermsTab::rate() const { return numberOf(box(QStringLiteral("Ehbh
 
 void ShipmentTermsTab::currencyChosen()
 {
-    const QString name = m_currency->currentText().trimmed();
-    const ResultSet rs = frdm->ADOCon->query(QStringLiteral("SELECT * from hbzl WHERE (name=:p1)"), {{QStringLiteral("p1"), name}});
-    const int n = rs.columnIndex(QStringLiteral("name"));
-    if (rs.rows.isEmpty() || rs.rows[0].value(n).toString() != name) {
-        showMessage(QStringLiteral("查无此货币名,请重新录入！"));
+    const auto rate = findCurrencyRate(*frdm->ADOCon, m_currency->currentText());
+    if (!rate) {
+        showMessage(kNoSuchCurrency);
         return;
     }
-    box(QStringLiteral("Ehbhl"))->setText(fixedText(rs.rows[0].value(rs.columnIndex(QStringLiteral("hbhl"))).toDouble(), 2));
+    box(QStringLiteral("Ehbhl"))->setText(fixedText(*rate, 2));
 }
 
 bool ShipmentTermsTab::eventFilter(QObject *o, QEvent *e)

@@ -55,13 +55,9 @@ QStringList OrderWindow::templateNames()
 }
 
 OrderWindow::OrderWindow(bool posted, QWidget *parent)
-    : DocumentEditorBase(frdm->Aqplandetail, QStringLiteral("planlist"), parent),
-      m_header(new Dataset(frdm->ADOCon, QStringLiteral("AQplanlistPrint"), Dataset::Kind::Query,
-                           QStringLiteral("select * from planlist where intno=:p1"), this)),
+    : DocumentEditorBase(frdm->Aqplandetail, QStringLiteral("planlist"), frdm->AQplanlist, parent),
       m_postedView(posted)
 {
-    for (const char *f : {"amount", "hjss", "hjsl", "hjmz", "hjzz", "hjtj"})
-        m_header->setDisplayFormat(QLatin1String(f), frdm->AQplanlist->displayFormat(QLatin1String(f)));
     m_headerGroup = buildHeader(posted);
 }
 
@@ -139,50 +135,26 @@ void OrderWindow::setDeliveryDate(const QDate &d)
 OrderHeader OrderWindow::headerValues() const
 {
     OrderHeader h;
-    h.custintno = boxText(QStringLiteral("custintno"));
-    h.custname = boxText(QStringLiteral("custname"));
-    h.persondeal = boxText(QStringLiteral("persondeal"));
-    const QString date = boxText(QStringLiteral("billdate")).trimmed();
-    if (!date.isEmpty()) h.billdate = textToDate(date);
+    readHeaderBoxes(h);
     h.outdate = deliveryDate();
-    h.remark = boxText(QStringLiteral("remark"));
     h.djh = boxText(QStringLiteral("djh"));
-    h.employee = boxText(QStringLiteral("employee"));
-    h.hbzl = boxText(QStringLiteral("hbzl"));
-    const QString rate = boxText(QStringLiteral("hbhl")).trimmed();
-    h.hbhl = rate.isEmpty() ? 0 : textToFloat(rate);
     return h;
 }
 
 void OrderWindow::loadHeader(const QString &number, const StoredOrder &o)
 {
     const OrderHeader &h = o.header;
-    setBoxText(QStringLiteral("intno"), number);
-    setBoxText(QStringLiteral("custintno"), h.custintno);
-    setBoxText(QStringLiteral("custname"), h.custname);
-    setBoxText(QStringLiteral("persondeal"), h.persondeal);
-    setBoxText(QStringLiteral("billdate"), h.billdate.isValid() ? dateToText(h.billdate) : QString());
+    showHeaderBoxes(number, h);
     setDeliveryDate(h.outdate);
     // The posted view leaves its remark box empty.
-    setBoxText(QStringLiteral("remark"), m_postedView ? QString() : h.remark);
+    if (m_postedView) setBoxText(QStringLiteral("remark"), QString());
     setBoxText(QStringLiteral("djh"), h.djh);
-    setBoxText(QStringLiteral("employee"), h.employee);
-    setBoxText(QStringLiteral("hbzl"), h.hbzl);
-    setBoxText(QStringLiteral("hbhl"), fixedText(h.hbhl, 2));
     if (!m_postedView) showTotals(o.totals);
 }
 
 void OrderWindow::writeCustomer(const Customer &customer)
 {
     setOrderCustomer(*frdm->ADOCon, documentNumber(), customer);
-}
-
-Dataset *OrderWindow::headerDataset()
-{
-    m_header->close();
-    m_header->setParam(QStringLiteral("p1"), documentNumber());
-    m_header->open();
-    return m_header;
 }
 
 QList<rpt::Binding> OrderWindow::reportBindings()

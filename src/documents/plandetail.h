@@ -51,7 +51,6 @@ protected:
     DocumentEditorSetup orderSetup(bool posted) const;
     void loadHeader(const QString &number, const StoredOrder &o);
     void writeCustomer(const Customer &customer) override;
-    Dataset *headerDataset() override;
     QList<rpt::Binding> reportBindings() override;
     // Design with RMDBDataSet5 bound to `fifth`.
     void designWith(const QString &name, Dataset *fifth);
@@ -65,7 +64,6 @@ protected:
 
 private:
     QWidget *buildHeader(bool posted);
-    Dataset *m_header;
     QWidget *m_headerGroup = nullptr;
     QLineEdit *m_outdate = nullptr;
     Dataset *m_fifth = nullptr;

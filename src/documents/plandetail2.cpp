@@ -11,7 +11,6 @@
 #include "shell/messageservice.h"
 #include "shell/pickdate.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -23,9 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace sl::documents {
@@ -325,14 +322,8 @@ void OrderSheet::markLeft()
 
 void OrderSheet::addPicture(bool front)
 {
-    const QString file = MessageService::instance().openFile(
-        QStringLiteral("选择图片"), QString(), QStringLiteral("图片 (*.bmp *.jpg *.BMP *.JPG);;所有文件 (*)"));
+    const QString file = catalogue::chooseMarkPicture();
     if (file.isEmpty()) return;
-    const QString refusal = catalogue::markPictureRefusal(file);
-    if (!refusal.isEmpty()) {
-        showMessage(refusal);
-        return;
-    }
     (front ? m_front : m_inner) = file;
     showPictures();
 }
@@ -345,18 +336,7 @@ void OrderSheet::clearPicture(bool front)
 
 void OrderSheet::editPicture(bool front)
 {
-    const QString path = front ? m_front : m_inner;
-    if (path.isEmpty()) return;
-    if (!QFileInfo(path).isFile()) {
-        showMessage(catalogue::missingPictureHint(path));
-        return;
-    }
-    const catalogue::ProgramCall call = catalogue::pictureEditorCall(path, catalogue::configuredPictureEditor());
-    const bool started = call.program.isEmpty() ? QDesktopServices::openUrl(QUrl::fromLocalFile(path))
-                                                : QProcess::startDetached(call.program, call.arguments);
-    if (!started)
-        showWarning(call.program.isEmpty() ? QStringLiteral("本机没有可以打开该图片的程序。")
-                                           : QStringLiteral("无法启动图片编辑程序：") + call.program);
+    catalogue::editMarkPicture(front ? m_front : m_inner);
 }
 
 QDate OrderSheet::deliveryDate() const

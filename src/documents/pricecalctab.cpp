@@ -4,6 +4,7 @@
 #include "data/tfrdm.h"
 #include "fixedtext.h"
 #include "pricecalc.h"
+#include "quotations.h"
 #include "shell/errorreport.h"
 #include "shell/formhelpers.h"
 #include "shell/keyfilters.h"
@@ -258,14 +259,12 @@ QString PriceCalcTab::rateText() const { return box(QStringLiteral("ehbhl"))->te
 
 void PriceCalcTab::currencyChosen()
 {
-    const QString name = m_currency->currentText().trimmed();
-    const ResultSet rs = frdm->ADOCon->query(QStringLiteral("SELECT * from hbzl WHERE (name=:p1)"), {{QStringLiteral("p1"), name}});
-    const int n = rs.columnIndex(QStringLiteral("name"));
-    if (rs.rows.isEmpty() || rs.rows[0].value(n).toString() != name) {
-        showMessage(QStringLiteral("查无此货币名,请重新录入！"));
+    const auto rate = findCurrencyRate(*frdm->ADOCon, m_currency->currentText());
+    if (!rate) {
+        showMessage(kNoSuchCurrency);
         return;
     }
-    box(QStringLiteral("ehbhl"))->setText(fixedText(rs.rows[0].value(rs.columnIndex(QStringLiteral("hbhl"))).toDouble(), 2));
+    box(QStringLiteral("ehbhl"))->setText(fixedText(*rate, 2));
 }
 
 void PriceCalcTab::containerChosen()

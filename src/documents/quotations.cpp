@@ -1,11 +1,9 @@
 #include "quotations.h"
 
 #include "data/errors.h"
-#include "data/formats.h"
 #include "data/numbering.h"
-#include "data/schema.h"
+#include "documentrows.h"
 
-#include <QDateTime>
 #include <QHash>
 
 namespace sl::documents {
@@ -35,80 +33,6 @@ QStringList withoutProductSize(QStringList columns)
 const QStringList kOrderLineColumns = withoutProductSize(kQuotationLineColumns);
 // What a posted line records in the customer's history.
 const QStringList kHistoryColumns = kQuotationLineColumns;
-
-// One row of a result by column name.
-class Row {
-public:
-    Row(const ResultSet &rs, int row) : m_rs(rs), m_row(row) {}
-    QVariant value(const QString &column) const
-    {
-        const int c = m_rs.columnIndex(column);
-        return c < 0 ? QVariant() : m_rs.rows[m_row].value(c);
-    }
-    QString text(const QString &column) const { return value(column).toString(); }
-    double number(const QString &column) const { return value(column).toDouble(); }
-
-private:
-    const ResultSet &m_rs;
-    int m_row;
-};
-
-QDate dateOf(const QVariant &v)
-{
-    if (v.isNull() || !v.isValid()) return {};
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return parseStorageDateTime(v.toString()).date();
-}
-
-QVariant storedDate(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
-
-// Text cut to what the column holds: the history keeps a copy of the
-// quoted terms, and a line's packing text may be longer than the history's;
-// a header takes a customer's contact as its box does, to the box's width.
-QVariant fitted(const QString &table, const QString &column, const QVariant &v)
-{
-    const int width = columnWidth(table, column);
-    if (width <= 0 || v.typeId() != QMetaType::QString) return v;
-    return v.toString().left(width);
-}
-
-Params fittedAll(const QString &table, Params values)
-{
-    for (auto it = values.begin(); it != values.end(); ++it) it.value() = fitted(table, it.key(), it.value());
-    return values;
-}
-
-// INSERT INTO table (c1,c2,...) VALUES (:c1,:c2,...) with the values given.
-void insertRow(Database &db, const QString &table, const Params &values)
-{
-    QStringList columns = values.keys();
-    QStringList names;
-    for (const QString &c : columns) names << QLatin1Char(':') + c;
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), names.join(',')), values);
-}
-
-// Row numbers drawn inside the caller's write transaction: the largest
-// stored number plus one, then counted on.
-class LineNumbers {
-public:
-    LineNumbers(Database &db, const QString &table, const QString &key = QStringLiteral("intno"))
-        : m_db(db), m_table(table), m_key(key) {}
-    QString next()
-    {
-        if (m_next == 0) m_next = numbering::nextRowCode(m_db, m_table, m_key, 10).toLongLong();
-        const QString code = QStringLiteral("%1").arg(m_next, 10, 10, QLatin1Char('0'));
-        if (code.size() > 10)
-            throw Error(QStringLiteral("表 %1 的编号已超出最大值（10 位），无法再新增记录").arg(m_table));
-        ++m_next;
-        return code;
-    }
-
-private:
-    Database &m_db;
-    QString m_table, m_key;
-    qint64 m_next = 0;
-};
 
 // The lines of a document that copies take, in their order; carried-forward
 // lines stay behind.
@@ -153,43 +77,17 @@ void checkLineTable(const QString &table)
     if (!lineTables.contains(table)) throw Error(QStringLiteral("无效的明细表：%1").arg(table));
 }
 
-DocumentLine documentLine(const Row &r)
-{
-    DocumentLine line;
-    line.spmc = r.text(QStringLiteral("spmc"));
-    line.spds = r.text(QStringLiteral("spds"));
-    line.pvid = r.text(QStringLiteral("pvid"));
-    line.ss = r.number(QStringLiteral("ss"));
-    line.sl_s = r.number(QStringLiteral("sl_s"));
-    line.sl = r.number(QStringLiteral("sl"));
-    line.sptj = r.number(QStringLiteral("sptj"));
-    line.spmz = r.number(QStringLiteral("spmz"));
-    line.spzz = r.number(QStringLiteral("spzz"));
-    line.dj_j = r.number(QStringLiteral("dj_j"));
-    line.dj = r.number(QStringLiteral("dj"));
-    line.amount = r.number(QStringLiteral("amount"));
-    line.l = r.number(QStringLiteral("l"));
-    line.w = r.number(QStringLiteral("w"));
-    line.h = r.number(QStringLiteral("h"));
-    return line;
-}
-
 Params headerParams(const QuotationHeader &h)
 {
-    return {{QStringLiteral("custintno"), h.custintno}, {QStringLiteral("custname"), h.custname},
-            {QStringLiteral("persondeal"), h.persondeal}, {QStringLiteral("billdate"), storedDate(h.billdate)},
-            {QStringLiteral("remark"), h.remark},         {QStringLiteral("employee"), h.employee},
-            {QStringLiteral("hbzl"), h.hbzl},             {QStringLiteral("hbhl"), h.hbhl},
-            {QStringLiteral("trademeans"), h.trademeans}, {QStringLiteral("bgport"), h.bgport}};
+    Params p = headerBoxParams(h);
+    p.insert(QStringLiteral("trademeans"), h.trademeans);
+    p.insert(QStringLiteral("bgport"), h.bgport);
+    return p;
 }
 
 void writeHeader(Database &db, const QString &intno, const QuotationHeader &h)
 {
-    Params p = fittedAll(kHeaders, headerParams(h));
-    QStringList sets;
-    for (auto it = p.constBegin(); it != p.constEnd(); ++it) sets << it.key() + QStringLiteral("=:") + it.key();
-    p.insert(QStringLiteral("k"), intno);
-    db.exec(QStringLiteral("UPDATE bjlist SET %1 WHERE intno=:k").arg(sets.join(',')), p);
+    updateRow(db, kHeaders, intno, headerParams(h));
 }
 
 // What a posted shipment line records in the customer's history: the
@@ -277,24 +175,10 @@ StoredQuotation readQuotation(Database &db, const QString &intno)
     const Row r(rs, 0);
     q.exists = true;
     q.posted = r.value(QStringLiteral("pass")).toBool();
-    QuotationHeader &h = q.header;
-    h.custintno = r.text(QStringLiteral("custintno"));
-    h.custname = r.text(QStringLiteral("custname"));
-    h.persondeal = r.text(QStringLiteral("persondeal"));
-    h.billdate = dateOf(r.value(QStringLiteral("billdate")));
-    h.remark = r.text(QStringLiteral("remark"));
-    h.employee = r.text(QStringLiteral("employee"));
-    h.hbzl = r.text(QStringLiteral("hbzl"));
-    h.hbhl = r.number(QStringLiteral("hbhl"));
-    h.trademeans = r.text(QStringLiteral("trademeans"));
-    h.bgport = r.text(QStringLiteral("bgport"));
-    HeaderTotals &t = q.totals;
-    t.amount = r.number(QStringLiteral("amount"));
-    t.hjss = r.number(QStringLiteral("hjss"));
-    t.hjsl = r.number(QStringLiteral("hjsl"));
-    t.hjmz = r.number(QStringLiteral("hjmz"));
-    t.hjzz = r.number(QStringLiteral("hjzz"));
-    t.hjtj = r.number(QStringLiteral("hjtj"));
+    readHeaderBoxes(r, q.header);
+    q.header.trademeans = r.text(QStringLiteral("trademeans"));
+    q.header.bgport = r.text(QStringLiteral("bgport"));
+    q.totals = headerTotals(r);
     return q;
 }
 
@@ -313,6 +197,16 @@ std::optional<Customer> findCustomer(Database &db, const QString &typed)
     c.hbzl = r.text(QStringLiteral("hbzl"));
     c.sprate = r.number(QStringLiteral("sprate"));
     return c;
+}
+
+std::optional<double> findCurrencyRate(Database &db, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    const ResultSet rs = db.query(QStringLiteral("SELECT * from hbzl WHERE (name=:p1)"), {{QStringLiteral("p1"), trimmed}});
+    if (rs.rows.isEmpty()) return std::nullopt;
+    const Row r(rs, 0);
+    if (r.text(QStringLiteral("name")) != trimmed) return std::nullopt;
+    return r.number(QStringLiteral("hbhl"));
 }
 
 QString createQuotation(Database &db, const QDate &today)
@@ -369,10 +263,7 @@ HeaderTotals recomputeLines(Database &db, const QString &lineTable, const QStrin
                          {QStringLiteral("sptj"), after.sptj}, {QStringLiteral("k"), Row(rs, i).value(QStringLiteral("intno"))}});
     }
     const HeaderTotals &t = doc.totals;
-    db.exec(QStringLiteral("UPDATE %1 SET amount=:a, hjss=:ss, hjsl=:sl, hjtj=:tj, hjmz=:mz, hjzz=:zz WHERE intno=:k").arg(headerTable),
-            {{QStringLiteral("a"), t.amount}, {QStringLiteral("ss"), t.hjss}, {QStringLiteral("sl"), t.hjsl},
-             {QStringLiteral("tj"), t.hjtj}, {QStringLiteral("mz"), t.hjmz}, {QStringLiteral("zz"), t.hjzz},
-             {QStringLiteral("k"), intno}});
+    writeHeaderTotals(db, headerTable, intno, t);
     tx.commit();
     return t;
 }
@@ -385,10 +276,7 @@ std::optional<QString> postQuotation(Database &db, const QString &intno)
     if (q.posted) return kAlreadyPosted;
     if (q.header.custintno.trimmed().isEmpty()) return kNoCustomerChosen;
     // The number exactly as the header holds it.
-    const ResultSet rs = db.query(QStringLiteral("SELECT * from customer where intno=:p1"),
-                                  {{QStringLiteral("p1"), q.header.custintno}});
-    if (rs.rows.isEmpty() || Row(rs, 0).text(QStringLiteral("intno")) != q.header.custintno)
-        return kCustomerMissingAtPost;
+    if (!customerExists(db, q.header.custintno)) return kCustomerMissingAtPost;
     Customer customer;
     customer.intno = q.header.custintno;
 
@@ -411,8 +299,7 @@ std::optional<QString> postQuotation(Database &db, const QString &intno)
 void voidQuotation(Database &db, const QString &intno)
 {
     Transaction tx(db);
-    db.exec(QStringLiteral("delete from bjlist WHERE (intno=:p1)"), {{QStringLiteral("p1"), intno}});
-    db.exec(QStringLiteral("delete from bjdetail WHERE (mainintno=:p1)"), {{QStringLiteral("p1"), intno}});
+    deleteDocument(db, kHeaders, kLines, intno);
     tx.commit();
 }
 

@@ -51,6 +51,11 @@ struct Customer {
 std::optional<Customer> findCustomer(Database &db, const QString &typed);
 inline const QString kNoSuchCustomer = QStringLiteral("查无此客户号！");
 
+// The rate of the currency named exactly `name` (trimmed); nullopt when
+// there is none.
+std::optional<double> findCurrencyRate(Database &db, const QString &name);
+inline const QString kNoSuchCurrency = QStringLiteral("查无此货币名,请重新录入！");
+
 // A new quotation dated `today`: its number drawn from nextno (year and
 // month from the date itself), the header row (not posted) and one blank
 // line, together.

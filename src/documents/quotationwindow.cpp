@@ -8,26 +8,14 @@
 #include "fixedtext.h"
 #include "shell/messageservice.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace sl::documents {
 
 namespace {
 
-// A header box: object name, column, label, keys, Chinese input, its place
-// in the group (row, label column, span) and its "…" button.
-struct HeaderBox {
-    const char *name, *column, *label;
-    KeySet keys;
-    bool chinese;
-    int row, col, span;
-    const char *button;
-};
-constexpr HeaderBox kHeaderBoxes[] = {
+const QVector<HeaderBoxDef> kHeaderBoxes = {
     {"Edit1", "intno", "报价单号", KeySet::Digits, false, 0, 0, 1, nullptr},
     {"Edit2", "custintno", "客户号", KeySet::Any, false, 0, 2, 1, "ButtonCustomer"},
     {"Edit3", "custname", "客户名", KeySet::Any, true, 1, 0, 1, nullptr},
@@ -51,38 +39,9 @@ QStringList QuotationWindow::templateNames()
 }
 
 QuotationWindow::QuotationWindow(bool posted, QWidget *parent)
-    : DocumentEditorBase(frdm->AQbjdetail, QStringLiteral("bjlist"), parent),
-      m_header(new Dataset(frdm->ADOCon, QStringLiteral("AQbjlistPrint"), Dataset::Kind::Query,
-                           QStringLiteral("select * from bjlist where intno=:p1"), this))
+    : DocumentEditorBase(frdm->AQbjdetail, QStringLiteral("bjlist"), frdm->AQbjlist, parent)
 {
-    // Prints show the header with the program's number formats.
-    for (const char *f : {"amount", "hjss", "hjsl", "hjmz", "hjzz", "hjtj"})
-        m_header->setDisplayFormat(QLatin1String(f), frdm->AQbjlist->displayFormat(QLatin1String(f)));
-    m_headerGroup = buildHeader(posted);
-}
-
-QWidget *QuotationWindow::buildHeader(bool posted)
-{
-    QGroupBox *group = fieldGroup(QString(), 4);
-    for (const HeaderBox &b : kHeaderBoxes) {
-        QLineEdit *e = addEdit(QLatin1String(b.name), QLatin1String(b.column), b.keys, b.chinese);
-        if (!b.button || posted) {
-            placeField(group, QString::fromUtf8(b.label), e, b.row, b.col, b.span);
-            continue;
-        }
-        auto *row = new QHBoxLayout;
-        row->setSpacing(2);
-        row->addWidget(e, 1);
-        auto *dots = new QPushButton(QStringLiteral("..."), group);
-        dots->setObjectName(QLatin1String(b.button));
-        dots->setFixedWidth(24);
-        dots->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(dots);
-        placeField(group, QString::fromUtf8(b.label), row, e, b.row, b.col);
-        connect(dots, &QPushButton::clicked, this, [this, e] { boxDoubleClicked(e); });
-    }
-    group->setProperty("slHeader", true);
-    return group;
+    m_headerGroup = headerBoxGroup(kHeaderBoxes, !posted);
 }
 
 DocumentEditorSetup QuotationWindow::quotationSetup(bool posted) const
@@ -140,16 +99,7 @@ QString QuotationWindow::documentNumber() const { return session().curbjintno; }
 QuotationHeader QuotationWindow::headerValues() const
 {
     QuotationHeader h;
-    h.custintno = boxText(QStringLiteral("custintno"));
-    h.custname = boxText(QStringLiteral("custname"));
-    h.persondeal = boxText(QStringLiteral("persondeal"));
-    const QString date = boxText(QStringLiteral("billdate")).trimmed();
-    if (!date.isEmpty()) h.billdate = textToDate(date);
-    h.remark = boxText(QStringLiteral("remark"));
-    h.employee = boxText(QStringLiteral("employee"));
-    h.hbzl = boxText(QStringLiteral("hbzl"));
-    const QString rate = boxText(QStringLiteral("hbhl")).trimmed();
-    h.hbhl = rate.isEmpty() ? 0 : textToFloat(rate);
+    readHeaderBoxes(h);
     h.trademeans = boxText(QStringLiteral("trademeans"));
     h.bgport = boxText(QStringLiteral("bgport"));
     return h;
@@ -158,15 +108,7 @@ QuotationHeader QuotationWindow::headerValues() const
 void QuotationWindow::loadHeader(const QString &number, const StoredQuotation &q)
 {
     const QuotationHeader &h = q.header;
-    setBoxText(QStringLiteral("intno"), number);
-    setBoxText(QStringLiteral("custintno"), h.custintno);
-    setBoxText(QStringLiteral("custname"), h.custname);
-    setBoxText(QStringLiteral("persondeal"), h.persondeal);
-    setBoxText(QStringLiteral("billdate"), h.billdate.isValid() ? dateToText(h.billdate) : QString());
-    setBoxText(QStringLiteral("remark"), h.remark);
-    setBoxText(QStringLiteral("employee"), h.employee);
-    setBoxText(QStringLiteral("hbzl"), h.hbzl);
-    setBoxText(QStringLiteral("hbhl"), fixedText(h.hbhl, 2));
+    showHeaderBoxes(number, h);
     setBoxText(QStringLiteral("trademeans"), h.trademeans);
     setBoxText(QStringLiteral("bgport"), h.bgport);
     showTotals(q.totals);
@@ -175,14 +117,6 @@ void QuotationWindow::loadHeader(const QString &number, const StoredQuotation &q
 void QuotationWindow::writeCustomer(const Customer &customer)
 {
     setQuotationCustomer(*frdm->ADOCon, documentNumber(), customer);
-}
-
-Dataset *QuotationWindow::headerDataset()
-{
-    m_header->close();
-    m_header->setParam(QStringLiteral("p1"), documentNumber());
-    m_header->open();
-    return m_header;
 }
 
 QString QuotationWindow::copyToNewQuotation()

@@ -41,12 +41,9 @@ protected:
     // Fills the header boxes from the stored header.
     void loadHeader(const QString &number, const StoredQuotation &q);
     void writeCustomer(const Customer &customer) override;
-    Dataset *headerDataset() override;
     QWidget *headerGroup() const { return m_headerGroup; }
 
 private:
-    QWidget *buildHeader(bool posted);
-    Dataset *m_header;
     QWidget *m_headerGroup = nullptr;
 };
 

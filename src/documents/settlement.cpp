@@ -1,8 +1,7 @@
 #include "settlement.h"
 
 #include "data/errors.h"
-#include "data/numbering.h"
-#include "data/schema.h"
+#include "documentrows.h"
 #include "orders.h"
 
 #include <QHash>
@@ -13,19 +12,9 @@ namespace {
 
 const QString kLines = QStringLiteral("outdetail");
 
-QVariant storedDate(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
-
 QVariant valueOf(const ResultSet &rs, int row, const char *column)
 {
-    const int c = rs.columnIndex(QLatin1String(column));
-    return c < 0 ? QVariant() : rs.rows[row].value(c);
-}
-
-bool customerExists(Database &db, const QString &number)
-{
-    const ResultSet rs =
-        db.query(QStringLiteral("SELECT * from customer where intno=:p1"), {{QStringLiteral("p1"), number}});
-    return !rs.rows.isEmpty() && valueOf(rs, 0, "intno").toString() == number;
+    return Row(rs, row).value(QLatin1String(column));
 }
 
 // The shipment as it stands under the write lock.
@@ -35,11 +24,6 @@ StoredShipment lockedShipment(Database &db, const QString &intno)
     if (!s.exists) throw DbError(QStringLiteral("出货单 %1 已不存在（可能已被其他用户作废）").arg(intno));
     return s;
 }
-
-// What an order line hands to a shipment line taken in by order number.
-const char *const kOrderIntakeColumns[] = {"spintno", "pvid", "gsbh",  "sphh", "spmc", "spmc1", "units", "spbzxh",
-                                           "spbzxh1", "l",    "w",     "h",    "sl_s", "spnh",  "spds",  "spmz",
-                                           "spzz",    "sptj", "dj_j",  "dj",   "ss",   "splbh"};
 
 } // namespace
 
@@ -52,15 +36,8 @@ int settleOrderLines(Database &db, const QString &intno)
         {{QStringLiteral("p1"), intno}});
     if (order.rows.isEmpty()) return 0;
     // What posted, not reversed shipments delivered of each of them.
-    const ResultSet delivered = db.query(
-        QStringLiteral("SELECT planintno, sum(ss), sum(sl) from outdetail "
-                       "where (planintno in (select planintno from outdetail where mainintno=:p1)) "
-                       "and (mainintno in (select intno from outlist where (pass=true) and "
-                       "((cancel=false) or (cancel is null)))) group by planintno"),
-        {{QStringLiteral("p1"), intno}});
-    QHash<QString, std::pair<double, double>> shipped;
-    for (const auto &row : delivered.rows)
-        shipped.insert(row.value(0).toString(), {row.value(1).toDouble(), row.value(2).toDouble()});
+    const QHash<QString, Shipped> shipped =
+        shippedToOrderLines(db, QStringLiteral("select planintno from outdetail where mainintno=:p1"), intno);
 
     const QString update =
         QStringLiteral("UPDATE plandetail SET css=:css, csl=:csl, cancel=:cancel, djh=:djh WHERE intno=:k");
@@ -73,8 +50,8 @@ int settleOrderLines(Database &db, const QString &intno)
         line.sl = valueOf(order, i, "sl").toDouble();
         line.spds = valueOf(order, i, "spds").toString();
         const auto s = shipped.value(key);
-        line.shippedSs = s.first;
-        line.shippedSl = s.second;
+        line.shippedSs = s.ss;
+        line.shippedSl = s.sl;
         const DocumentLine settled = recomputeLine(line, LineRule::Order);
 
         const double css = valueOf(order, i, "css").toDouble();
@@ -119,7 +96,7 @@ std::optional<QString> postShipment(Database &db, const QString &intno, const Sh
     db.exec(QStringLiteral("UPDATE outdetail SET billdate=:d, custname=:n, billname='出货单', billtype='01', "
                            "pass=true WHERE mainintno=:p1"),
             {{QStringLiteral("d"), storedDate(s.header.billdate)},
-             {QStringLiteral("n"), s.header.custname.left(columnWidth(kLines, QStringLiteral("custname")))},
+             {QStringLiteral("n"), fitted(kLines, QStringLiteral("custname"), s.header.custname)},
              {QStringLiteral("p1"), intno}});
     // The carton numbers typed into the lines stay; the header's number
     // fills only lines without one.
@@ -170,32 +147,17 @@ std::optional<QString> copyOrderLinesIntoShipment(Database &db, const QString &i
     if (last.rows.isEmpty() || isCarriedForward(last.rows[0].value(1).toString())) return kNoLineToFill;
     const QString number = paddedNumber(typed, 10);
     // In the order editor's order: by supplier.
-    const ResultSet lines = db.query(QStringLiteral("SELECT * from plandetail where (") + kSkipCarriedForwardSql +
-                                         QStringLiteral(") and (mainintno=:p1) order by pvid,intno"),
-                                     {{QStringLiteral("p1"), number}});
+    const ResultSet lines = copiedOrderLines(db, number);
     if (lines.rows.isEmpty() || valueOf(lines, 0, "mainintno").toString() != number) return kNoSuchOrderNumber;
 
-    qint64 next = 0;
+    LineNumbers numbers(db, kLines);
     for (int i = 0; i < lines.rows.size(); ++i) {
-        Params p;
-        for (const char *c : kOrderIntakeColumns) p.insert(QLatin1String(c), valueOf(lines, i, c));
-        // The shipment line names its order line: posting it settles that line.
-        p.insert(QStringLiteral("planintno"), valueOf(lines, i, "intno"));
+        Params p = shipmentLineFromOrderLine(lines, i);
         if (i == 0) {
-            QStringList sets;
-            for (auto it = p.constBegin(); it != p.constEnd(); ++it) sets << it.key() + QStringLiteral("=:") + it.key();
-            for (auto it = p.begin(); it != p.end(); ++it) {
-                const int width = columnWidth(kLines, it.key());
-                if (width > 0 && it.value().typeId() == QMetaType::QString) it.value() = it.value().toString().left(width);
-            }
-            p.insert(QStringLiteral("k"), last.rows[0].value(0));
-            db.exec(QStringLiteral("UPDATE outdetail SET %1 WHERE intno=:k").arg(sets.join(',')), p);
+            updateRow(db, kLines, last.rows[0].value(0).toString(), p);
             continue;
         }
-        if (next == 0) next = numbering::nextRowCode(db, kLines, QStringLiteral("intno"), 10).toLongLong();
-        const QString code = QStringLiteral("%1").arg(next++, 10, 10, QLatin1Char('0'));
-        if (code.size() > 10) throw Error(QStringLiteral("表 outdetail 的编号已超出最大值（10 位），无法再新增记录"));
-        p.insert(QStringLiteral("intno"), code);
+        p.insert(QStringLiteral("intno"), numbers.next());
         p.insert(QStringLiteral("mainintno"), intno);
         insertDocumentRow(db, kLines, p);
     }

@@ -1,10 +1,8 @@
 #include "shipments.h"
 
 #include "data/errors.h"
-#include "data/formats.h"
 #include "data/numbering.h"
-
-#include <QDateTime>
+#include "documentrows.h"
 
 namespace sl::documents {
 
@@ -13,59 +11,37 @@ namespace {
 const QString kHeaders = QStringLiteral("outlist");
 const QString kLines = QStringLiteral("outdetail");
 
-QVariant storedDate(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
-
-QDate dateOf(const QVariant &v)
-{
-    if (v.isNull() || !v.isValid()) return {};
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return parseStorageDateTime(v.toString()).date();
-}
-
-Params headerParams(const ShipmentHeader &h)
-{
-    return {{QStringLiteral("custintno"), h.custintno}, {QStringLiteral("custname"), h.custname},
-            {QStringLiteral("persondeal"), h.persondeal}, {QStringLiteral("billdate"), storedDate(h.billdate)},
-            {QStringLiteral("remark"), h.remark},         {QStringLiteral("employee"), h.employee},
-            {QStringLiteral("hbzl"), h.hbzl},             {QStringLiteral("hbhl"), h.hbhl}};
-}
+// The export terms and their columns.
+struct TextTerm {
+    const char *column;
+    QString ShipmentTerms::*member;
+};
+struct NumberTerm {
+    const char *column;
+    double ShipmentTerms::*member;
+};
+const TextTerm kTextTerms[] = {
+    {"trademeans", &ShipmentTerms::trademeans}, {"hph", &ShipmentTerms::hph},
+    {"zsh", &ShipmentTerms::zsh},               {"hjtype", &ShipmentTerms::hjtype},
+    {"hjh", &ShipmentTerms::hjh},               {"cph", &ShipmentTerms::cph},
+    {"hth", &ShipmentTerms::hth},               {"yhh", &ShipmentTerms::yhh},
+    {"destport", &ShipmentTerms::destport},     {"bgport", &ShipmentTerms::bgport},
+    {"tcport", &ShipmentTerms::tcport},         {"paymeans", &ShipmentTerms::paymeans}};
+const NumberTerm kNumberTerms[] = {
+    {"yjl", &ShipmentTerms::yjl}, {"bgh", &ShipmentTerms::bgh},       {"tch", &ShipmentTerms::tch},
+    {"hyh", &ShipmentTerms::hyh}, {"zjh", &ShipmentTerms::zjh},       {"orch", &ShipmentTerms::orch},
+    {"fetchh", &ShipmentTerms::fetchh}, {"cofoh", &ShipmentTerms::cofoh}, {"bsh", &ShipmentTerms::bsh}};
 
 // The terms as columns; `copied` leaves out what "转抄" does not take over
 // (the ocean freight payment and the loading fee).
 Params termParams(const ShipmentTerms &t, bool copied = false)
 {
-    Params p{{QStringLiteral("trademeans"), t.trademeans}, {QStringLiteral("hph"), t.hph},
-             {QStringLiteral("zsh"), t.zsh},               {QStringLiteral("hjtype"), t.hjtype},
-             {QStringLiteral("hjh"), t.hjh},               {QStringLiteral("cph"), t.cph},
-             {QStringLiteral("hth"), t.hth},               {QStringLiteral("yhh"), t.yhh},
-             {QStringLiteral("destport"), t.destport},     {QStringLiteral("bgport"), t.bgport},
-             {QStringLiteral("tcport"), t.tcport},         {QStringLiteral("yjl"), t.yjl},
-             {QStringLiteral("bgh"), t.bgh},               {QStringLiteral("tch"), t.tch},
-             {QStringLiteral("hyh"), t.hyh},               {QStringLiteral("orch"), t.orch},
-             {QStringLiteral("fetchh"), t.fetchh},         {QStringLiteral("cofoh"), t.cofoh},
-             {QStringLiteral("bsh"), t.bsh}};
-    if (!copied) {
-        p.insert(QStringLiteral("paymeans"), t.paymeans);
-        p.insert(QStringLiteral("zjh"), t.zjh);
-    }
-    return p;
-}
-
-// UPDATE outlist SET c=:c,... WHERE intno=:k; texts cut to their columns as
-// the boxes cut them.
-void updateHeader(Database &db, const QString &intno, const Params &values)
-{
-    QStringList sets;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) sets << it.key() + QStringLiteral("=:") + it.key();
     Params p;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        const int width = columnWidth(kHeaders, it.key());
-        p.insert(it.key(), width > 0 && it.value().typeId() == QMetaType::QString ? QVariant(it.value().toString().left(width))
-                                                                                   : it.value());
-    }
-    p.insert(QStringLiteral("k"), intno);
-    db.exec(QStringLiteral("UPDATE outlist SET %1 WHERE intno=:k").arg(sets.join(',')), p);
+    for (const TextTerm &x : kTextTerms) p.insert(QLatin1String(x.column), t.*x.member);
+    for (const NumberTerm &x : kNumberTerms) p.insert(QLatin1String(x.column), t.*x.member);
+    if (copied)
+        for (const char *c : {"paymeans", "zjh"}) p.remove(QLatin1String(c));
+    return p;
 }
 
 int lineCount(Database &db, const QString &intno)
@@ -81,50 +57,14 @@ StoredShipment readShipment(Database &db, const QString &intno)
     StoredShipment s;
     const ResultSet rs = db.query(QStringLiteral("SELECT * from outlist where intno=:p1"), {{QStringLiteral("p1"), intno}});
     if (rs.rows.isEmpty()) return s;
-    const auto value = [&](const char *c) { return rs.rows[0].value(rs.columnIndex(QLatin1String(c))); };
-    const auto text = [&](const char *c) { return value(c).toString(); };
-    const auto number = [&](const char *c) { return value(c).toDouble(); };
+    const Row r(rs, 0);
     s.exists = true;
-    s.posted = value("pass").toBool();
-    s.cancelled = value("cancel").toBool();
-    ShipmentHeader &h = s.header;
-    h.custintno = text("custintno");
-    h.custname = text("custname");
-    h.persondeal = text("persondeal");
-    h.billdate = dateOf(value("billdate"));
-    h.remark = text("remark");
-    h.employee = text("employee");
-    h.hbzl = text("hbzl");
-    h.hbhl = number("hbhl");
-    ShipmentTerms &t = s.terms;
-    t.trademeans = text("trademeans");
-    t.hph = text("hph");
-    t.zsh = text("zsh");
-    t.hjtype = text("hjtype");
-    t.hjh = text("hjh");
-    t.cph = text("cph");
-    t.hth = text("hth");
-    t.yhh = text("yhh");
-    t.destport = text("destport");
-    t.bgport = text("bgport");
-    t.tcport = text("tcport");
-    t.paymeans = text("paymeans");
-    t.yjl = number("yjl");
-    t.bgh = number("bgh");
-    t.tch = number("tch");
-    t.hyh = number("hyh");
-    t.zjh = number("zjh");
-    t.orch = number("orch");
-    t.fetchh = number("fetchh");
-    t.cofoh = number("cofoh");
-    t.bsh = number("bsh");
-    HeaderTotals &tot = s.totals;
-    tot.amount = number("amount");
-    tot.hjss = number("hjss");
-    tot.hjsl = number("hjsl");
-    tot.hjmz = number("hjmz");
-    tot.hjzz = number("hjzz");
-    tot.hjtj = number("hjtj");
+    s.posted = r.value(QStringLiteral("pass")).toBool();
+    s.cancelled = r.value(QStringLiteral("cancel")).toBool();
+    readHeaderBoxes(r, s.header);
+    for (const TextTerm &x : kTextTerms) s.terms.*x.member = r.text(QLatin1String(x.column));
+    for (const NumberTerm &x : kNumberTerms) s.terms.*x.member = r.number(QLatin1String(x.column));
+    s.totals = headerTotals(r);
     return s;
 }
 
@@ -142,14 +82,14 @@ QString createShipment(Database &db, const QDate &today)
 
 void saveShipmentHeader(Database &db, const QString &intno, const ShipmentHeader &header)
 {
-    updateHeader(db, intno, headerParams(header));
+    updateRow(db, kHeaders, intno, headerBoxParams(header));
 }
 
 void saveShipmentTerms(Database &db, const QString &intno, const ShipmentTerms &terms, const ShipmentHeader *header)
 {
     Params p = termParams(terms);
-    if (header) p.insert(headerParams(*header));
-    updateHeader(db, intno, p);
+    if (header) p.insert(headerBoxParams(*header));
+    updateRow(db, kHeaders, intno, p);
 }
 
 void setShipmentCustomer(Database &db, const QString &intno, const Customer &customer)
@@ -181,7 +121,7 @@ QString copyShipment(Database &db, const QString &from, const ShipmentHeader &he
         terms.hbhl = old.header.hbhl;
     }
     const QString number = numbering::drawDocumentNumber(db, kHeaders, today);
-    Params p = headerParams(header);
+    Params p = headerBoxParams(header);
     p.remove(QStringLiteral("billdate"));
     p.insert(termParams(terms.terms, true));
     p.insert(QStringLiteral("hbhl"), terms.hbhl);
@@ -197,8 +137,7 @@ QString copyShipment(Database &db, const QString &from, const ShipmentHeader &he
 void voidShipment(Database &db, const QString &intno)
 {
     Transaction tx(db);
-    db.exec(QStringLiteral("delete from outlist WHERE (intno=:p1)"), {{QStringLiteral("p1"), intno}});
-    db.exec(QStringLiteral("delete from outdetail WHERE (mainintno=:p1)"), {{QStringLiteral("p1"), intno}});
+    deleteDocument(db, kHeaders, kLines, intno);
     tx.commit();
 }
 

@@ -3,52 +3,27 @@
 // by order number, the posted view) into the folder given as
 // argument (default screenshots/shipments). Not a test; run it with
 // QT_QPA_PLATFORM=offscreen or under Xvfb.
-#include "data/appconfig.h"
 #include "data/dataset.h"
-#include "data/demodata.h"
-#include "data/session.h"
-#include "data/tfrdm.h"
 #include "demoorder.h"
 #include "demoshipment.h"
 #include "documents/foutdetail.h"
 #include "documents/outdetail.h"
 #include "documents/outlist.h"
-#include "settle.h"
-#include "shell/errorreport.h"
-#include "shell/uifont.h"
+#include "screenshots.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 using namespace sl;
 using namespace sl::documents;
-
-namespace {
-
-QString g_out;
-
-void shoot(QWidget *w, const QString &name) { sl::test::shoot(w, g_out, name, 200); }
-
-} // namespace
+using sl::test::shoot;
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
-    app.setFont(songti(13));
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/shipments");
-    QDir().mkpath(g_out);
-    QTemporaryDir home;
-    setProgramFolder(home.path());
-
-    Tfrdm dm;
-    dm.connectDatabase();
-    Database &db = *dm.ADOCon;
-    fillDemoData(db, DemoSizes{300, 8, 10, 6});
-    dm.ATcompany->open();
-    dm.applySettings(true);
-    session().opno = QStringLiteral("999");
+    test::PictureApp app(argc, argv, QStringLiteral("screenshots/shipments"));
+    test::DemoOffice office(DemoSizes{300, 8, 10, 6});
+    Database &db = office.db();
+    office.start(QStringLiteral("999"));
 
     const QString twenty = sl::test::makeDemoShipment(db, QStringLiteral("3"), 20, 10);
     // A posted and a reversed shipment for the list's colours.
