@@ -78,6 +78,23 @@ const DataBox kDataBoxes[] = {
     {"Edit16", "体积小数位数:", "2", 4, 0},   {"Edit15", "公司编号前缀字符:", "SL-", 4, 2},
 };
 
+// Writes the company row, which stays open for the whole run: edited (or
+// its row appended), set and posted; on failure the change is dropped.
+void writeCompany(const std::function<void(Dataset *)> &set)
+{
+    Dataset *company = frdm->ATcompany;
+    if (!company->active()) company->open();
+    try {
+        if (company->isEmpty()) company->append();
+        else company->edit();
+        set(company);
+        company->post();
+    } catch (...) {
+        company->cancel();
+        throw;
+    }
+}
+
 } // namespace
 
 Tfrconfig::Tfrconfig(QWidget *parent) : QWidget(parent, editorWindowFlags() | Qt::WindowStaysOnTopHint)
@@ -283,17 +300,7 @@ void Tfrconfig::importPictureClick()
 
 void Tfrconfig::clearPictureClick()
 {
-    Dataset *company = frdm->ATcompany;
-    if (!company->active()) company->open();
-    try {
-        if (company->isEmpty()) company->append();
-        else company->edit();
-        company->setValue(QStringLiteral("pic"), QVariant());
-        company->post();
-    } catch (...) {
-        company->cancel();
-        throw;
-    }
+    writeCompany([](Dataset *company) { company->setValue(QStringLiteral("pic"), QVariant()); });
     m_logo.clear();
     m_logoChanged = false;
     showLogo();
@@ -301,19 +308,11 @@ void Tfrconfig::clearPictureClick()
 
 void Tfrconfig::companyOkClick()
 {
-    Dataset *company = frdm->ATcompany;
-    if (!company->active()) company->open();
-    try {
-        if (company->isEmpty()) company->append();
-        else company->edit();
+    writeCompany([this](Dataset *company) {
         for (int i = 0; i < m_companyBoxes.size(); ++i)
             company->setValue(QLatin1String(kCompanyBoxes[i].column), m_companyBoxes[i]->text());
         if (m_logoChanged) company->setValue(QStringLiteral("pic"), m_logo);
-        company->post();
-    } catch (...) {
-        company->cancel();
-        throw;
-    }
+    });
     m_logoChanged = false;
     close();
 }

@@ -5,7 +5,6 @@
 #include "admin/frconfig_parts.h"
 #include "admin/options.h"
 #include "catalogue/ptype.h"
-#include "catalogue/samplecodes.h"
 #include "data/dataset.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -50,22 +49,6 @@ public:
         if (pickDateForBox(&plain)) box->setText(options::dateBoxText(options::dateValue(plain.text()).toDate()));
         return true;
     }
-};
-
-// The category editor's refusals and questions about numbers and names that
-// another category holds.
-struct ClashText {
-    catalogue::CategoryClash clash;
-    const char *column;
-    const char *refused;  // a new category
-    const char *question; // a changed one
-};
-const ClashText kCategoryClashes[] = {
-    {catalogue::CategoryClash::Number, "id", "该编号已存在,请重新录入！ ", "该编号已存在,是否要保存这次修改?"},
-    {catalogue::CategoryClash::Name, "name", "该类别中文名称已存在,请重新录入！ ",
-     "该类别中文名称已存在,是否要保存这次修改?"},
-    {catalogue::CategoryClash::EnglishName, "name1", "该类别英文名称已存在,请重新录入！ ",
-     "该类别英文名称已存在,是否要保存这次修改?"},
 };
 
 } // namespace
@@ -328,25 +311,9 @@ QList<OptionListTab *> Tfrconfig::buildListTabs()
     // the category's picture folder, numbers and names are not shared, and
     // a category goes with its sub-categories.
     category.checkBeforeSave = [](OptionListTab &tab, bool adding) {
-        const QString id = tab.boxText(QStringLiteral("id"));
-        const QString refusal = catalogue::pathRefusal(catalogue::PathField::CategoryNumber, id);
-        if (!refusal.isEmpty()) {
-            showMessage(refusal);
-            tab.box(QStringLiteral("id"))->setFocus();
-            return false;
-        }
-        const QList<catalogue::CategoryClash> clashes = catalogue::categoryClashes(
-            *frdm->ADOCon, id, tab.boxText(QStringLiteral("name")),
-            tab.boxText(QStringLiteral("name1")), adding ? QString() : session().editintno);
-        for (const ClashText &t : kCategoryClashes) {
-            if (!clashes.contains(t.clash)) continue;
-            if (adding) showMessage(QString::fromUtf8(t.refused));
-            if (adding || !askOkCancel(QString::fromUtf8(t.question))) {
-                tab.box(QLatin1String(t.column))->setFocus();
-                return false;
-            }
-        }
-        return true;
+        return catalogue::confirmCategoryRow(tab.boxText(QStringLiteral("id")), tab.boxText(QStringLiteral("name")),
+                                             tab.boxText(QStringLiteral("name1")), adding,
+                                             [&tab](const QString &column) { tab.box(column)->setFocus(); });
     };
     category.deleteRow = [](Dataset *ds) { catalogue::deleteCategoryWithSubtypes(ds); };
     tabs << new OptionListTab(category);

@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/tfrdm.h"
+#include "shell/shellconfig.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -97,20 +98,9 @@ bool isYes(const QButtonGroup *g) { return g->checkedId() == 1; }
 
 void writeConfig(const std::function<void(Dataset *)> &set)
 {
-    Dataset *c = frdm->Atconfig;
-    c->close();
-    c->open();
-    try {
-        if (c->isEmpty()) c->append();
-        else c->edit();
-        set(c);
-        c->post();
-    } catch (...) {
-        if (c->state() == Dataset::State::Edit || c->state() == Dataset::State::Insert) c->cancel();
-        c->close();
-        throw;
-    }
-    c->close();
+    // The row as the database holds it now, not as an open dataset read it.
+    frdm->Atconfig->close();
+    writeConfigRow(set);
 }
 
 void readConfig(const std::function<void(Dataset *)> &read)

@@ -31,8 +31,9 @@ bool isYes(const QButtonGroup *g);
 // Up and Down move to the previous and next control that takes the focus.
 void installArrowKeys(QWidget *box);
 
-// Writes the settings row: opened, edited (or its row appended), set,
-// posted and closed; on failure the change is dropped and the row closed.
+// Writes the settings row as read afresh (writeConfigRow of the shell):
+// opened, edited (or its row appended), set, posted and closed; on failure
+// the change is dropped and the row closed.
 void writeConfig(const std::function<void(Dataset *)> &set);
 // Reads the settings row: opened, read (when it has a row), closed.
 void readConfig(const std::function<void(Dataset *)> &read);

@@ -3,7 +3,6 @@
 #include "maintenance.h"
 
 #include "data/appconfig.h"
-#include "data/errors.h"
 #include "data/fileutil.h"
 #include "data/tfrdm.h"
 #include "shell/formhelpers.h"
@@ -13,14 +12,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStorageInfo>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace sl {
@@ -34,6 +31,17 @@ QLabel *caption(const QString &text, QWidget *parent, const char *name)
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     return l;
+}
+
+// The backup file in the chosen folder, shown, then the question: empty when
+// no folder is chosen or the answer is Cancel.
+QString confirmedBackupFile(const QString &folder, const QString &question)
+{
+    if (folder.isEmpty()) return {};
+    const QString file = maintenance::backupFileIn(folder, databaseIsServer());
+    showMessage(QStringLiteral("你选择的数据备份位置是:") + native(file));
+    if (!askOkCancel(question)) return {};
+    return file;
 }
 
 } // namespace
@@ -85,13 +93,8 @@ Tfrcopydir::Tfrcopydir()
     body->addWidget(m_drives);
 
     body->addWidget(caption(QStringLiteral("选择数据备份位置"), this, "Label2"));
-    m_dirs = new QFileSystemModel(this);
-    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_tree = new QTreeView(this);
+    m_tree = new FolderTree(this);
     m_tree->setObjectName(QStringLiteral("DirectoryListBox1"));
-    m_tree->setModel(m_dirs);
-    for (int c = 1; c < m_dirs->columnCount(); ++c) m_tree->hideColumn(c);
-    m_tree->setHeaderHidden(true);
     body->addWidget(m_tree, 1);
 
     body->addWidget(caption(QStringLiteral("你选择的数据备份位置是："), this, "Label3"));
@@ -126,9 +129,7 @@ Tfrcopydir::Tfrcopydir()
     outer->addWidget(status);
 
     connect(m_drives, &QComboBox::currentIndexChanged, this, &Tfrcopydir::driveChosen);
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid()) m_edit->setText(native(m_dirs->filePath(i)));
-    });
+    connect(m_tree, &FolderTree::folderChosen, this, [this](const QString &path) { m_edit->setText(native(path)); });
 
     resize(323, 367);
 }
@@ -137,8 +138,7 @@ void Tfrcopydir::driveChosen(int index)
 {
     const QString root = m_drives->itemData(index).toString();
     if (root.isEmpty()) return;
-    m_dirs->setRootPath(root);
-    m_tree->setRootIndex(m_dirs->index(root));
+    m_tree->showRoot(root);
     setFolder(root);
 }
 
@@ -158,15 +158,9 @@ void Tfrcopydir::setFolder(const QString &path)
     if (best >= 0 && best != m_drives->currentIndex()) {
         const QSignalBlocker block(m_drives);
         m_drives->setCurrentIndex(best);
-        const QString root = m_drives->itemData(best).toString();
-        m_dirs->setRootPath(root);
-        m_tree->setRootIndex(m_dirs->index(root));
+        m_tree->showRoot(m_drives->itemData(best).toString());
     }
-    const QModelIndex index = m_dirs->index(clean);
-    if (index.isValid()) {
-        m_tree->setCurrentIndex(index);
-        m_tree->scrollTo(index);
-    }
+    m_tree->selectFolder(clean);
     m_edit->setText(native(clean));
 }
 
@@ -185,20 +179,11 @@ void Tfrcopydir::showEvent(QShowEvent *e)
 
 bool Tfrcopydir::backupClick()
 {
-    if (folder().isEmpty()) return false;
-    const QString file = maintenance::backupFileIn(folder(), databaseIsServer());
-    showMessage(QStringLiteral("你选择的数据备份位置是:") + native(file));
-    if (!askOkCancel(QStringLiteral("是否进行备份数据?"))) return false;
-    bool done = false;
+    const QString file = confirmedBackupFile(folder(), QStringLiteral("是否进行备份数据?"));
+    if (file.isEmpty()) return false;
     QString why;
-    maintenance::whileReleased(*frdm, [&] {
-        try {
-            maintenance::backupDatabase(databasePath(), databaseKey(), file);
-            done = true;
-        } catch (const Error &e) {
-            why = e.message();
-        }
-    });
+    const bool done = maintenance::completedWhileReleased(
+        *frdm, [&] { maintenance::backupDatabase(databasePath(), databaseKey(), file); }, &why);
     if (done) showMessage(QStringLiteral("数据备份完毕！ "));
     else showWarning(QStringLiteral("请检查本系统的数据备份是否存在！ ") + '\n' + why);
     close();
@@ -207,20 +192,11 @@ bool Tfrcopydir::backupClick()
 
 bool Tfrcopydir::restoreClick()
 {
-    if (folder().isEmpty()) return false;
-    const QString file = maintenance::backupFileIn(folder(), databaseIsServer());
-    showMessage(QStringLiteral("你选择的数据备份位置是:") + native(file));
-    if (!askOkCancel(QStringLiteral("是否进行数据恢复?"))) return false;
-    bool done = false;
+    const QString file = confirmedBackupFile(folder(), QStringLiteral("是否进行数据恢复?"));
+    if (file.isEmpty()) return false;
     QString why;
-    maintenance::whileReleased(*frdm, [&] {
-        try {
-            maintenance::restoreDatabase(file, databasePath(), databaseKey());
-            done = true;
-        } catch (const Error &e) {
-            why = e.message();
-        }
-    });
+    const bool done = maintenance::completedWhileReleased(
+        *frdm, [&] { maintenance::restoreDatabase(file, databasePath(), databaseKey()); }, &why);
     if (done) showMessage(QStringLiteral("数据恢复完毕！ "));
     else
         showWarning(QStringLiteral("请检查本系统的数据备份是否存在！ ") + '\n' + why + '\n'

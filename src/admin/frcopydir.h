@@ -7,12 +7,12 @@
 // Object names: DriveComboBox1, DirectoryListBox1, Edit1 (the chosen folder,
 // read-only), Label1 ... Label4, BitBtn1 "开始备份", BitBtn2 "开始恢复",
 // BitBtn3 "取消", StatusBar1.
+#include "shell/foldertree.h"
+
 #include <QDialog>
 
 class QComboBox;
-class QFileSystemModel;
 class QLineEdit;
-class QTreeView;
 
 namespace sl {
 
@@ -48,8 +48,7 @@ protected:
 private:
     void driveChosen(int index);
     QComboBox *m_drives;
-    QFileSystemModel *m_dirs;
-    QTreeView *m_tree;
+    FolderTree *m_tree;
     QLineEdit *m_edit;
     bool m_shown = false;
 };

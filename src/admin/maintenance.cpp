@@ -266,6 +266,20 @@ void whileReleased(Tfrdm &dm, const std::function<void()> &work)
     if (failure) std::rethrow_exception(failure);
 }
 
+bool completedWhileReleased(Tfrdm &dm, const std::function<void()> &work, QString *why)
+{
+    bool done = false;
+    whileReleased(dm, [&] {
+        try {
+            work();
+            done = true;
+        } catch (const Error &e) {
+            *why = e.message();
+        }
+    });
+    return done;
+}
+
 void tidyRows(Database &db)
 {
     Transaction tx(db);

@@ -62,6 +62,9 @@ void restoreDatabase(const QString &backupFile, const QString &location, const Q
 // Releases the data module's file, runs work and takes the file back, also
 // when work throws (its exception is passed on afterwards).
 void whileReleased(Tfrdm &dm, const std::function<void()> &work);
+// The same for a copy the user asked for and is told about: whether work
+// completed; when it threw an Error, false with the Error's text in *why.
+bool completedWhileReleased(Tfrdm &dm, const std::function<void()> &work, QString *why);
 
 // The deletes of tidying: lines without a product name or key, and headers,
 // samples, partners and history rows without a key. One transaction.

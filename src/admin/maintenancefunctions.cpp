@@ -104,17 +104,10 @@ bool yearlyBackup(const QDate &today, const QStringList &programFiles)
     else
         showWarning(QStringLiteral("年度程序备份失败,请通过手工备份！ "));
 
-    bool saved = false;
     QString why;
     const QString target = maintenance::backupFileIn(dataFolder, databaseIsServer());
-    maintenance::whileReleased(*frdm, [&] {
-        try {
-            maintenance::backupDatabase(databasePath(), databaseKey(), target);
-            saved = true;
-        } catch (const Error &e) {
-            why = e.message();
-        }
-    });
+    const bool saved = maintenance::completedWhileReleased(
+        *frdm, [&] { maintenance::backupDatabase(databasePath(), databaseKey(), target); }, &why);
     if (saved) showMessage(QStringLiteral("年度数据备份完毕！ "));
     else showWarning(QStringLiteral("年度数据备份失败,请通过手工备份！ ") + '\n' + why);
     return saved;
@@ -139,16 +132,13 @@ bool copyFrontDeskData()
         showWarning(QStringLiteral("数据没有成功复制,请检查前台连接线路及前台数据位置的设置！ "));
         return false;
     }
-    bool copied = false;
     QString why;
-    maintenance::whileReleased(*frdm, [&] {
-        try {
+    const bool copied = maintenance::completedWhileReleased(
+        *frdm,
+        [&] {
             maintenance::replaceDatabaseFile(source, databaseFilePath(), databaseKey(), maintenance::SourceKind::Live);
-            copied = true;
-        } catch (const Error &e) {
-            why = e.message();
-        }
-    });
+        },
+        &why);
     if (copied) showMessage(QStringLiteral("数据备份完毕！ "));
     else
         showWarning(QStringLiteral("不能复制数据,请检查系统的前台数据位置的设置是否正确！ ") + '\n' + why + '\n'

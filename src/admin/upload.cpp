@@ -307,17 +307,7 @@ void TMainForm::afterConnected()
     inWorker(
         [](FtpClient &c, QString *error) { return c.download(remoteCatalogueFile(), webCatalogueFile(), error); },
         [this](bool ok, const QString &error) {
-            if (stopIfAsked()) return;
-            if (!ok) {
-                setStatus(error);
-                m_progress->setValue(0);
-                showMessage(kLineFailed);
-                finishRun(false);
-                return;
-            }
-            setTransferCompleted(*frdm->ADOCon, TransferFlag::Download, true);
-            transferComplete();
-            addSamples();
+            catalogueTransferred(TransferFlag::Download, ok, error, [this] { addSamples(); });
         });
 }
 
@@ -364,34 +354,41 @@ void TMainForm::uploadNextPicture()
 void TMainForm::uploadCatalogue()
 {
     if (!QFileInfo::exists(webCatalogueFile())) {
-        showMessage(QStringLiteral("上传数据完毕!"));
-        disconnectSession([this] {
-            finishRun(true);
-            close();
-        });
+        uploadFinished();
         return;
     }
     setTransferCompleted(*frdm->ADOCon, TransferFlag::Upload, false);
     setStatus(QStringLiteral("正在上传网站数据…"));
     inWorker([](FtpClient &c, QString *error) { return c.uploadReplacing(webCatalogueFile(), remoteCatalogueFile(), error); },
              [this](bool ok, const QString &error) {
-                 if (stopIfAsked()) return;
-                 if (!ok) {
-                     // Not "上传数据完毕!": the window stays open to try again.
-                     setStatus(error);
-                     m_progress->setValue(0);
-                     showMessage(kLineFailed);
-                     finishRun(false);
-                     return;
-                 }
-                 setTransferCompleted(*frdm->ADOCon, TransferFlag::Upload, true);
-                 transferComplete();
-                 showMessage(QStringLiteral("上传数据完毕!"));
-                 disconnectSession([this] {
-                     finishRun(true);
-                     close();
-                 });
+                 catalogueTransferred(TransferFlag::Upload, ok, error, [this] { uploadFinished(); });
              });
+}
+
+void TMainForm::catalogueTransferred(TransferFlag flag, bool ok, const QString &error,
+                                     const std::function<void()> &then)
+{
+    if (stopIfAsked()) return;
+    if (!ok) {
+        // Not "上传数据完毕!": the window stays open to try again.
+        setStatus(error);
+        m_progress->setValue(0);
+        showMessage(kLineFailed);
+        finishRun(false);
+        return;
+    }
+    setTransferCompleted(*frdm->ADOCon, flag, true);
+    transferComplete();
+    then();
+}
+
+void TMainForm::uploadFinished()
+{
+    showMessage(QStringLiteral("上传数据完毕!"));
+    disconnectSession([this] {
+        finishRun(true);
+        close();
+    });
 }
 
 void openWebUpload(QWidget *)

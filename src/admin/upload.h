@@ -72,6 +72,13 @@ private:
     void uploadNextPicture();
     void uploadCatalogue();
     void finishRun(bool completed);
+    // The website's file came or went (ok): its flag is set and the run goes
+    // on with `then`. Otherwise the run ends with the error in the status bar
+    // and the window open to try again. A stop asked meanwhile ends the run.
+    void catalogueTransferred(admin::TransferFlag flag, bool ok, const QString &error,
+                              const std::function<void()> &then);
+    // "上传数据完毕!", then the session ends and the window closes.
+    void uploadFinished();
     // Ends a run that the user stopped with "Disconnect" or a closed window.
     bool stopIfAsked();
 

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
@@ -21,7 +20,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace sl {
@@ -104,13 +102,8 @@ TFrinput::TFrinput(QWidget *parent) : QMainWindow(parent)
     for (const PicturePlace &p : picturePlaces()) m_places->addItem(p.caption, p.path);
     left->addWidget(m_places);
     left->addWidget(caption("选择图片所在文件夹", central));
-    m_dirs = new QFileSystemModel(this);
-    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_tree = new QTreeView(central);
+    m_tree = new FolderTree(central);
     m_tree->setObjectName(QStringLiteral("TreeViewFolders"));
-    m_tree->setModel(m_dirs);
-    for (int c = 1; c < m_dirs->columnCount(); ++c) m_tree->hideColumn(c);
-    m_tree->setHeaderHidden(true);
     left->addWidget(m_tree, 1);
     auto *previewBox = new QFrame(central);
     previewBox->setFrameShape(QFrame::StyledPanel);
@@ -183,10 +176,7 @@ TFrinput::TFrinput(QWidget *parent) : QMainWindow(parent)
     statusBar()->addWidget(m_result, 1);
 
     connect(m_places, &QComboBox::currentIndexChanged, this, &TFrinput::placeChosen);
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &i) {
-                if (i.isValid()) setFolder(m_dirs->filePath(i));
-            });
+    connect(m_tree, &FolderTree::folderChosen, this, &TFrinput::setFolder);
     connect(m_files, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showPreview(item->data(Qt::UserRole).toString()); });
 
@@ -205,8 +195,7 @@ void TFrinput::placeChosen(int index)
     const QString path = m_places->itemData(index).toString();
     if (path.isEmpty()) return;
     m_places->setToolTip(m_places->itemText(index));
-    m_dirs->setRootPath(path);
-    m_tree->setRootIndex(m_dirs->index(path));
+    m_tree->showRoot(path);
     setFolder(path);
 }
 

@@ -9,15 +9,15 @@
 // DBGridSamples, ButtonSelectAll "全选", ButtonBrowse "浏览图片",
 // ButtonImport "导入图片", ButtonBack "返回", StatusBar1 with StatusHint and
 // StatusResult.
+#include "shell/foldertree.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QListWidget;
-class QTreeView;
 
 namespace sl {
 
@@ -59,8 +59,7 @@ public:
 private:
     void placeChosen(int index);
     QComboBox *m_places = nullptr;
-    QFileSystemModel *m_dirs = nullptr;
-    QTreeView *m_tree = nullptr;
+    FolderTree *m_tree = nullptr;
     QListWidget *m_files = nullptr;
     DatasetGrid *m_grid = nullptr;
     QLabel *m_preview = nullptr;

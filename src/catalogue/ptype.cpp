@@ -188,21 +188,46 @@ void TFrptype::closeEvent(QCloseEvent *e)
 
 namespace {
 
+// The refusals and questions about numbers and names that another category
+// holds.
 struct ClashText {
     catalogue::CategoryClash clash;
-    const char *box;
+    const char *column;
     const char *refused;  // a new category
     const char *question; // a changed one
 };
 const ClashText kClashTexts[] = {
-    {catalogue::CategoryClash::Number, "Edit2", "该编号已存在,请重新录入！ ", "该编号已存在,是否要保存这次修改?"},
-    {catalogue::CategoryClash::Name, "Edit3", "该类别中文名称已存在,请重新录入！ ",
+    {catalogue::CategoryClash::Number, "id", "该编号已存在,请重新录入！ ", "该编号已存在,是否要保存这次修改?"},
+    {catalogue::CategoryClash::Name, "name", "该类别中文名称已存在,请重新录入！ ",
      "该类别中文名称已存在,是否要保存这次修改?"},
-    {catalogue::CategoryClash::EnglishName, "Edit4", "该类别英文名称已存在,请重新录入！ ",
+    {catalogue::CategoryClash::EnglishName, "name1", "该类别英文名称已存在,请重新录入！ ",
      "该类别英文名称已存在,是否要保存这次修改?"},
 };
 
 } // namespace
+
+bool catalogue::confirmCategoryRow(const QString &id, const QString &name, const QString &name1, bool adding,
+                                   const std::function<void(const QString &column)> &focusColumn)
+{
+    // The number names the category's picture folder.
+    const QString refusal = pathRefusal(PathField::CategoryNumber, id);
+    if (!refusal.isEmpty()) {
+        showMessage(refusal);
+        focusColumn(QStringLiteral("id"));
+        return false;
+    }
+    const QList<CategoryClash> clashes =
+        categoryClashes(*frdm->ADOCon, id, name, name1, adding ? QString() : session().editintno);
+    for (const ClashText &t : kClashTexts) {
+        if (!clashes.contains(t.clash)) continue;
+        if (adding) showMessage(QString::fromUtf8(t.refused));
+        if (adding || !askOkCancel(QString::fromUtf8(t.question))) {
+            focusColumn(QLatin1String(t.column));
+            return false;
+        }
+    }
+    return true;
+}
 
 ShortListEditor::ShortListEditor(Dataset *ds, const QString &table, QWidget *parent)
     : EditorWindowBase(ds, table, SaveButton | NewButton | BackButton, parent)
@@ -260,35 +285,14 @@ Tfrptypeedit::Tfrptypeedit(QWidget *parent) : ShortListEditor(frdm->AQptype, QSt
     setDesignSize({413, 279});
 }
 
-bool Tfrptypeedit::confirmClashes(bool adding)
-{
-    const QList<catalogue::CategoryClash> clashes = catalogue::categoryClashes(
-        *frdm->ADOCon, boxText(QStringLiteral("id")), boxText(QStringLiteral("name")), boxText(QStringLiteral("name1")),
-        adding ? QString() : session().editintno);
-    for (const ClashText &t : kClashTexts) {
-        if (!clashes.contains(t.clash)) continue;
-        if (adding) showMessage(QString::fromUtf8(t.refused));
-        if (adding || !askOkCancel(QString::fromUtf8(t.question))) {
-            findChild<QLineEdit *>(QLatin1String(t.box))->setFocus();
-            return false;
-        }
-    }
-    return true;
-}
-
 void Tfrptypeedit::saveClick()
 {
     Session &s = session();
     const bool adding = s.editflag == QLatin1String("T");
-    // The number names the category's picture folder.
-    const QString refusal =
-        catalogue::pathRefusal(catalogue::PathField::CategoryNumber, boxText(QStringLiteral("id")));
-    if (!refusal.isEmpty()) {
-        showMessage(refusal);
-        codeBox()->setFocus();
+    if (!catalogue::confirmCategoryRow(boxText(QStringLiteral("id")), boxText(QStringLiteral("name")),
+                                       boxText(QStringLiteral("name1")), adding,
+                                       [this](const QString &column) { box(column)->setFocus(); }))
         return;
-    }
-    if (!confirmClashes(adding)) return;
 
     catalogue::RowValues values;
     for (const char *c : {"id", "name", "name1"}) values.append({QLatin1String(c), boxText(QLatin1String(c))});

@@ -19,6 +19,7 @@
 #include <QPair>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class QPushButton;
 
@@ -51,6 +52,16 @@ enum class CategoryClash { Number, Name, EnglishName };
 // them blank.
 QList<CategoryClash> categoryClashes(Database &db, const QString &id, const QString &name, const QString &name1,
                                      const QString &excludeIntno = {});
+
+// What "保存" of a category asks before the row is written, in the category
+// list's editor and on the system options' category tab alike: a number that
+// cannot name a picture folder is refused; a number or name another category
+// holds is refused for a new category, and for a changed one (the row of
+// editintno) written only when the user answers OK. On a refusal
+// focusColumn is called with the column ("id", "name", "name1") whose box
+// should take the focus, and false given.
+bool confirmCategoryRow(const QString &id, const QString &name, const QString &name1, bool adding,
+                        const std::function<void(const QString &column)> &focusColumn);
 
 // Deletes the category of the dataset's current row and its sub-categories
 // in one transaction. When that fails neither is deleted, the dataset is
@@ -143,9 +154,6 @@ public:
     // one asks (OK saves, Cancel writes nothing); then the row is written,
     // editflag "F" and the focus on "添加".
     void saveClick() override;
-
-private:
-    bool confirmClashes(bool adding);
 };
 
 // "样品类别设置" from the main window.

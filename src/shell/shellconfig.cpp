@@ -28,12 +28,17 @@ bool configBool(const QString &field)
 
 void setConfigValue(const QString &field, const QVariant &value)
 {
+    writeConfigRow([&](Dataset *c) { c->setValue(field, value); });
+}
+
+void writeConfigRow(const std::function<void(Dataset *)> &set)
+{
     Dataset *c = frdm->Atconfig;
     c->open();
     try {
         if (c->isEmpty()) c->append();
         else c->edit();
-        c->setValue(field, value);
+        set(c);
         c->post();
     } catch (...) {
         if (c->state() == Dataset::State::Edit || c->state() == Dataset::State::Insert) c->cancel();

@@ -1,7 +1,9 @@
 // The routines that need no database: folder copy, e-mail check, picture
-// shrinking, the date picker, the masked prompt and the single instance.
+// shrinking, the date picker, the masked prompt, the single instance and the
+// folder tree of the backup dialog and the picture import.
 #include "data/errors.h"
 #include "data/formats.h"
+#include "shell/foldertree.h"
 #include "shell/inputqueryps.h"
 #include "shell/pickdate.h"
 #include "shell/routines.h"
@@ -12,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +85,7 @@ private slots:
     void unwritableLockIsNotAnotherCopy();
     void centredWindowKeepsItsTitleOnScreen_data();
     void centredWindowKeepsItsTitleOnScreen();
+    void folderTreeReportsTheChosenFolder();
 };
 
 // Each case: files before (relative path -> content; "s/" source, "t/"
@@ -395,4 +399,30 @@ void TestShellRoutines::centredWindowKeepsItsTitleOnScreen()
     sl::centreOnScreen(&w);
     QCOMPARE(w.x(), extraWidth > 0 ? area.left() : area.center().x() - w.width() / 2);
     QCOMPARE(w.y(), extraHeight > 0 ? area.top() : area.center().y() - w.height() / 2);
+}
+
+// The tree lists the folders below its root, not the files, and reports the
+// folder made current with its path; a folder that is not there changes
+// nothing.
+void TestShellRoutines::folderTreeReportsTheChosenFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bak/2024")));
+    writeFile(dir.path() + QStringLiteral("/notes.txt"), "notes");
+    FolderTree tree;
+    tree.showRoot(dir.path());
+    QTRY_COMPARE(tree.folders()->rowCount(tree.rootIndex()), 1);
+    QCOMPARE(tree.folders()->fileName(tree.folders()->index(0, 0, tree.rootIndex())), QStringLiteral("bak"));
+    QVERIFY(tree.isHeaderHidden());
+
+    QSignalSpy chosen(&tree, &FolderTree::folderChosen);
+    const QString folder = dir.path() + QStringLiteral("/bak/2024");
+    tree.selectFolder(folder);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().toString(), folder);
+    QCOMPARE(tree.folders()->filePath(tree.currentIndex()), folder);
+
+    tree.selectFolder(dir.path() + QStringLiteral("/missing"));
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(tree.folders()->filePath(tree.currentIndex()), folder);
 }
