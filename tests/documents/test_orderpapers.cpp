@@ -17,6 +17,7 @@
 #include "report/expression.h"
 #include "report/layout.h"
 #include "report/previewwindow.h"
+#include "paperchecks.h"
 #include "report/reportapi.h"
 #include "report/templatefile.h"
 #include "report/templatestore.h"
@@ -29,6 +30,9 @@
 #include <memory>
 
 using namespace sl;
+using sl::test::itemsOf;
+using sl::test::onPage;
+using sl::test::printedLines;
 
 namespace {
 
@@ -125,31 +129,6 @@ void addPapers()
         QTest::newRow(name) << name;
 }
 
-QList<const rpt::Item *> itemsOf(const rpt::Document &doc, rpt::ItemKind kind)
-{
-    QList<const rpt::Item *> out;
-    for (const rpt::Page &page : doc.pages)
-        for (const rpt::Item &item : page.items)
-            if (item.kind == kind) out << &item;
-    return out;
-}
-
-// Every line of text on every page.
-QStringList printedLines(const rpt::Document &doc)
-{
-    QStringList out;
-    for (const rpt::Item *item : itemsOf(doc, rpt::ItemKind::Text)) out += item->lines;
-    return out;
-}
-
-QString onPage(const rpt::Document &doc, int page)
-{
-    QStringList out;
-    for (const rpt::Item &item : doc.pages.value(page).items)
-        if (item.kind == rpt::ItemKind::Text) out << item.text;
-    return out.join('\n');
-}
-
 bool printsExactly(const rpt::Document &doc, const QString &text)
 {
     for (const rpt::Item *item : itemsOf(doc, rpt::ItemKind::Text))
@@ -212,9 +191,8 @@ void TestOrderPapers::newOrderWithoutLines()
                               "传真:", "电话:", "E-MAIL: buyer", "备注:", "内盒 "})
         QVERIFY2(doc.find(QString::fromUtf8(label)).isEmpty(),
                  qPrintable(QStringLiteral("%1: \"%2\" without its value").arg(name, QString::fromUtf8(label))));
-    static const QRegularExpression dangling(QStringLiteral("\\(\\s*\\)|（\\s*）|[/(（,，]\\s*$|^\\s*[/,，)）]"));
-    for (const QString &line : printedLines(doc))
-        QVERIFY2(!dangling.match(line).hasMatch(), qPrintable(name + QStringLiteral(": \"") + line + '"'));
+    const QStringList dangling = test::danglingLines(doc);
+    QVERIFY2(dangling.isEmpty(), qPrintable(name + QStringLiteral(": \"") + dangling.value(0) + '"'));
     // Expressions all compiled: none prints as written.
     QVERIFY2(doc.find(QStringLiteral("[")).isEmpty(), qPrintable(onPage(doc, 0)));
 }

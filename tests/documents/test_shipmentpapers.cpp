@@ -14,6 +14,7 @@
 #include "report/expression.h"
 #include "report/layout.h"
 #include "report/previewwindow.h"
+#include "paperchecks.h"
 #include "report/reportapi.h"
 #include "report/templatefile.h"
 #include "report/templatestore.h"
@@ -25,6 +26,9 @@
 #include <memory>
 
 using namespace sl;
+using sl::test::itemsOf;
+using sl::test::onPage;
+using sl::test::printedLines;
 
 namespace {
 
@@ -91,24 +95,6 @@ void addPapers()
     for (const char *name : {"outbgd", "outzsd", "outfp", "outdetail", "outfhd"}) QTest::newRow(name) << name;
 }
 
-// Every line of text on every page.
-QStringList printedLines(const rpt::Document &doc)
-{
-    QStringList out;
-    for (const rpt::Page &page : doc.pages)
-        for (const rpt::Item &item : page.items)
-            if (item.kind == rpt::ItemKind::Text) out += item.lines;
-    return out;
-}
-
-QString onPage(const rpt::Document &doc, int page)
-{
-    QStringList out;
-    for (const rpt::Item &item : doc.pages.value(page).items)
-        if (item.kind == rpt::ItemKind::Text) out << item.text;
-    return out.join('\n');
-}
-
 } // namespace
 
 class TestShipmentPapers : public QObject {
@@ -149,9 +135,8 @@ void TestShipmentPapers::newShipmentWithoutTerms()
                               "TEL: 001", "起运地", "目的地:", "发票号码:", "海运费用 (", "客户 ", "电话 "})
         QVERIFY2(doc.find(QString::fromUtf8(label)).isEmpty(),
                  qPrintable(QStringLiteral("%1: \"%2\" without its value").arg(name, QString::fromUtf8(label))));
-    static const QRegularExpression dangling(QStringLiteral("\\(\\s*\\)|（\\s*）|[/(（,，]\\s*$|^\\s*[/,，)）]"));
-    for (const QString &line : printedLines(doc))
-        QVERIFY2(!dangling.match(line).hasMatch(), qPrintable(name + QStringLiteral(": \"") + line + '"'));
+    const QStringList dangling = test::danglingLines(doc);
+    QVERIFY2(dangling.isEmpty(), qPrintable(name + QStringLiteral(": \"") + dangling.value(0) + '"'));
     // Expressions all compiled: none prints as written.
     QVERIFY2(doc.find(QStringLiteral("[")).isEmpty(), qPrintable(onPage(doc, 0)));
 }
