@@ -4,6 +4,7 @@
 
 #include "data/appconfig.h"
 #include "data/errors.h"
+#include "data/jetfile.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "shell/functions.h"
@@ -170,11 +171,17 @@ Database *Tfrdbcopy::databaseFor(const QComboBox *choice) const
     return choice->currentIndex() == 1 && m_other ? m_other.get() : frdm->ADOCon;
 }
 
+bool Tfrdbcopy::jetSource() const
+{
+    return m_jet && m_sourceDb->currentIndex() == 1;
+}
+
 void Tfrdbcopy::fillTables(QComboBox *choice, QComboBox *tables)
 {
     const QString kept = tables->currentText();
     tables->clear();
-    tables->addItems(admin::copyableTables(*databaseFor(choice)));
+    if (choice == m_sourceDb && jetSource()) tables->addItems(m_jet->tables());
+    else tables->addItems(admin::copyableTables(*databaseFor(choice)));
     tables->setCurrentIndex(tables->findText(kept));
     if (tables->currentIndex() < 0) tables->setEditText(QString());
 }
@@ -237,6 +244,24 @@ bool Tfrdbcopy::queryClick()
 
 bool Tfrdbcopy::startClick()
 {
+    if (jetSource()) {
+        const QString from = Table1->currentText(), to = Table2->currentText().trimmed();
+        Database *target = databaseFor(m_targetDb);
+        if (const QString why = admin::tableRefusal(*target, to); !why.isEmpty()) {
+            showMessage(why);
+            return false;
+        }
+        if (!m_jet->tables().contains(from)) {
+            showMessage(QStringLiteral("请选择源表。"));
+            return false;
+        }
+        backup(*target);
+        QString notes;
+        const int rows = admin::copySourceTableRows(*m_jet, from, *target, to, &notes);
+        m_status->setText(m_status->text()
+                          + QStringLiteral("\n已将 %1 的 %2 条记录追加到 %3。%4").arg(from).arg(rows).arg(to, notes));
+        return true;
+    }
     Database *source = databaseFor(m_sourceDb);
     Database *target = databaseFor(m_targetDb);
     const QString from = Table1->currentText().trimmed(), to = Table2->currentText().trimmed();
@@ -266,6 +291,27 @@ bool Tfrdbcopy::openOtherFile(const QString &path)
         showMessage(QStringLiteral("该文件就是本数据库。"));
         return false;
     }
+    if (isJetFile(path)) {
+        // An old office database: read only, offered as the source.
+        std::unique_ptr<JetFile> jet;
+        try {
+            jet = std::make_unique<JetFile>(path);
+        } catch (const Error &e) {
+            showMessage(e.message());
+            return false;
+        }
+        m_jet = std::move(jet);
+        m_other.reset();
+        m_otherPath = path;
+        for (QComboBox *c : {m_sourceDb, m_targetDb})
+            if (c->count() > 1) c->removeItem(1);
+        m_sourceDb->addItem(QStringLiteral("%1 (%2)").arg(info.fileName(), m_jet->version()));
+        m_sourceDb->setItemData(1, QDir::toNativeSeparators(info.absoluteFilePath()), Qt::ToolTipRole);
+        m_sourceDb->setCurrentIndex(1);
+        fillTables(m_sourceDb, Table1);
+        fillTables(m_targetDb, Table2);
+        return true;
+    }
     auto db = std::make_unique<Database>();
     try {
         db->open(path, databaseKey());
@@ -280,6 +326,7 @@ bool Tfrdbcopy::openOtherFile(const QString &path)
         db->open(path, *key);
     }
     m_other = std::move(db);
+    m_jet.reset();
     m_otherPath = path;
     for (QComboBox *c : {m_sourceDb, m_targetDb}) {
         if (c->count() > 1) c->removeItem(1);

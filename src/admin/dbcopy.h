@@ -15,6 +15,7 @@ namespace sl {
 
 class Database;
 class DatasetGrid;
+class JetFile;
 
 class Tfrdbcopy : public QWidget {
     Q_OBJECT
@@ -42,7 +43,8 @@ public:
     // appended to Table2. False (with a message) when a table is not usable.
     bool startClick();
     // Opens another data file (with our key, else the key asked for) and
-    // offers it as source and target. False when it was not opened.
+    // offers it as source and target; an old Jet (.mdb) file is offered as a
+    // source only. False when it was not opened.
     bool openOtherFile(const QString &path);
 
 protected:
@@ -60,7 +62,9 @@ private:
     QComboBox *Table1, *Table2, *m_sourceDb, *m_targetDb;
     QPushButton *Button1, *Button2, *Button3;
     QLabel *m_status;
+    bool jetSource() const;
     std::unique_ptr<Database> m_other;
+    std::unique_ptr<JetFile> m_jet;
     QString m_otherPath;
     QString m_lastBackup;
 };

@@ -4,9 +4,13 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/fileutil.h"
+#include "data/movein.h"
+#include "data/numbering.h"
+#include "data/tablesource.h"
 #include "data/schema.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -130,6 +134,81 @@ int copyTableRows(Database &source, const QString &sourceTable, Database &target
     }
     tx.commit();
     return int(rows.rows.size());
+}
+
+int copySourceTableRows(TableSource &source, const QString &sourceTable, Database &target, const QString &targetTable,
+                        QString *notes)
+{
+    if (const QString why = tableRefusal(target, targetTable); !why.isEmpty()) throw DbError(why);
+    const QString to = targetTable.trimmed();
+    if (!source.tables().contains(sourceTable)) throw DbError(QStringLiteral("源文件中没有数据表“%1”。").arg(sourceTable));
+    const QList<SourceColumn> sourceColumns = source.columns(sourceTable);
+    struct Pick { QString name; ColumnType type; int width; int at; };
+    QList<Pick> picks;
+    QStringList binary;
+    for (const QString &c : target.tableColumns(to)) {
+        if (!plainName(c)) continue;
+        for (int i = 0; i < sourceColumns.size(); ++i) {
+            if (c.compare(sourceColumns[i].name, Qt::CaseInsensitive) != 0) continue;
+            if (sourceColumns[i].type == SourceType::Ole || sourceColumns[i].type == SourceType::Binary) {
+                binary << sourceColumns[i].name;
+                continue;
+            }
+            const ColumnDef *def = schemaColumn(to, c);
+            picks << Pick{c, def ? def->type : ColumnType::Text, def ? def->width : 0, i};
+        }
+    }
+    if (picks.isEmpty()) throw DbError(QStringLiteral("源表“%1”与目标表“%2”没有同名字段。").arg(sourceTable, to));
+
+    // A row code the file does not carry is drawn for each row, as a new
+    // row gets it; the codes are unique.
+    const TableDef *def = schemaTable(to);
+    const ColumnDef *key = def ? def->keyColumn() : nullptr;
+    const bool drawCodes = key && key->code
+                           && std::none_of(picks.begin(), picks.end(), [&](const Pick &p) { return p.name.compare(key->name, Qt::CaseInsensitive) == 0; });
+
+    QStringList names, holders;
+    for (int i = 0; i < picks.size(); ++i) {
+        names << picks[i].name;
+        holders << QStringLiteral(":c%1").arg(i);
+    }
+    if (drawCodes) {
+        names << key->name;
+        holders << QStringLiteral(":code");
+    }
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(to, names.join(QStringLiteral(", ")), holders.join(QStringLiteral(", ")));
+    int rows = 0, cutCount = 0, adjustedCount = 0;
+    Transaction tx(target);
+    qint64 nextCode = drawCodes ? numbering::nextRowCode(target, to, key->name, key->width).toLongLong() : 0;
+    source.readRows(sourceTable, [&](const QVariantList &values) {
+        Params p;
+        if (drawCodes) {
+            const QString code = QStringLiteral("%1").arg(nextCode++, key->width, 10, QLatin1Char('0'));
+            if (code.size() > key->width)
+                throw Error(QStringLiteral("表 %1 的编号已超出最大值（%2 位），无法再新增记录").arg(to).arg(key->width));
+            p.insert(QStringLiteral("code"), code);
+        }
+        for (int i = 0; i < picks.size(); ++i) {
+            bool cut = false, adjusted = false;
+            p.insert(QStringLiteral("c%1").arg(i), moveInValue(picks[i].type, picks[i].width, values.value(picks[i].at), &cut, &adjusted));
+            cutCount += cut;
+            adjustedCount += adjusted;
+        }
+        target.exec(insert, p);
+        ++rows;
+    });
+    tx.commit();
+    if (notes) {
+        QStringList n;
+        n << QStringLiteral("按同名字段复制: %1").arg(names.mid(0, picks.size()).join(QStringLiteral(", ")));
+        if (drawCodes) n << QStringLiteral("%1 为新编号").arg(key->name);
+        if (cutCount) n << QStringLiteral("%1 个文字超长已截短").arg(cutCount);
+        if (adjustedCount) n << QStringLiteral("%1 个值类型不符已存为空").arg(adjustedCount);
+        if (!binary.isEmpty()) n << QStringLiteral("OLE/二进制字段未复制: %1").arg(binary.join(QStringLiteral(", ")));
+        *notes = n.join(QStringLiteral("；"));
+    }
+    return rows;
 }
 
 } // namespace sl::admin

@@ -8,6 +8,7 @@
 
 namespace sl {
 class Database;
+class TableSource;
 }
 
 namespace sl::admin {
@@ -44,5 +45,13 @@ QString tableRefusal(Database &db, const QString &name);
 // take their defaults. One transaction on the target: when any row fails,
 // no row is added. Returns the number of rows copied. Throws DbError.
 int copyTableRows(Database &source, const QString &sourceTable, Database &target, const QString &targetTable);
+
+// The same from a table of another kind of file (an old Jet file): the
+// columns both have, matched by name regardless of case, each value
+// converted to the target column's type (texts cut to its width, OLE and
+// binary columns left out). One transaction. *notes says what was cut or
+// left out. Throws DbError (nothing added) or Error.
+int copySourceTableRows(TableSource &source, const QString &sourceTable, Database &target, const QString &targetTable,
+                        QString *notes);
 
 } // namespace sl::admin

@@ -13,18 +13,25 @@
 //                 copy a whole database between the file and a server
 //                 (each a file path or a server location such as
 //                 postgresql://user@host/dbname) in one transaction on TO
+//   import-jet FILE [--replace] [--known-operator NO]
+//                 move an office's old Jet (.mdb) database into this one, in
+//                 one transaction; the known operator's password (standard
+//                 input) lets the other operators' old passwords be decoded
 #include "data/appconfig.h"
 #include "data/database.h"
 #include "data/demodata.h"
 #include "data/errors.h"
 #include "data/fileutil.h"
+#include "data/jetfile.h"
 #include "data/keysettings.h"
 #include "data/migrate.h"
+#include "data/movein.h"
 #include "data/pgserver.h"
 #include "data/schema.h"
 #include "data/seed.h"
 #include "data/tfrdm.h"
 #include "data/upgrade.h"
+#include "catalogue/picturestore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +40,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <termios.h>
@@ -46,11 +54,14 @@ QTextStream err(stderr);
 int usage()
 {
     err << "用法: sltrades-admin init | check | backup DIR | restore FILE | demo N | rekey [--key-file FILE]\n"
-           "                      | migrate FROM TO [--replace]\n"
+           "                      | migrate FROM TO [--replace] | import-jet FILE [--replace] [--known-operator NO]\n"
            "rekey 更换数据库密钥: 新密钥从标准输入读取(一行), 或从 --key-file 指定的文件的第一行读取。\n"
            "migrate 在数据库文件和数据库服务器之间复制整个数据库; FROM 和 TO 各是一个数据库文件路径\n"
            "        或服务器连接(例如 postgresql://sltrades@dbserver/sltrades, 密码放在 ~/.pgpass)。\n"
            "        目标数据库已有数据时拒绝, 加 --replace 则用源数据库的内容替换它。\n"
+           "import-jet 把旧的 Jet (Access .mdb) 数据库导入本数据库(一次完成, 出错则不写入任何数据)。\n"
+           "        本数据库已有样品、单据或客户厂家资料时拒绝, 加 --replace 则用旧数据库的内容替换它们。\n"
+           "        --known-operator NO: 该操作员在旧系统中的密码(从标准输入读取)用来解开其他操作员的旧密码。\n"
            "程序目录: " << sl::programFolder() << "\n";
     return 2;
 }
@@ -156,6 +167,54 @@ int rekeyCommand(const QStringList &args)
     if (sl::databaseKeyFromEnvironment())
         err << "注意: 环境变量 SLTRADES_DB_KEY 决定程序使用的密钥, 它仍是原来的密钥。"
                "请把它改为新密钥, 否则程序将打不开数据库。\n";
+    return 0;
+}
+
+int importJetCommand(const QStringList &args)
+{
+    sl::MoveInOptions o;
+    QString file;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--replace")) o.replace = true;
+        else if (args[i] == QLatin1String("--known-operator") && i + 1 < args.size()) o.knownOperator = args[++i];
+        else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--"))) file = args[i];
+        else return usage();
+    }
+    if (file.isEmpty()) return usage();
+    // The file is read before anything of ours is opened: a damaged file
+    // changes nothing.
+    sl::JetFile jet(QFileInfo(file).absoluteFilePath());
+    if (!o.knownOperator.isEmpty()) {
+        const QString prompt = QStringLiteral("操作员 %1 在旧系统中的密码: ").arg(o.knownOperator);
+        const bool ok = isatty(STDIN_FILENO) ? readHiddenLine(prompt, &o.knownPassword) : readKeyLine(stdin, &o.knownPassword);
+        if (!ok) {
+            err << "没有读到操作员 " << o.knownOperator << " 的密码, 数据库未改动。\n";
+            return 1;
+        }
+    }
+    out << "从 " << jet.path() << " (" << jet.version() << ")\n导入到 " << sl::databasePath() << "\n";
+    out.flush();
+    sl::Tfrdm dm;
+    connectAndUpgrade(dm);
+    sl::Database &db = *dm.ADOCon;
+    o.progress = [](const QString &line) { out << line << "\n"; out.flush(); };
+    o.hasPicture = [&db, folders = std::optional<sl::catalogue::PictureFolders>()](const QString &code, const QString &category) mutable {
+        // The picture folder setting is the office's own, just imported.
+        if (!folders)
+            folders = sl::catalogue::pictureFolders(
+                db.query(QStringLiteral("SELECT TOP 1 picpath from config")).rows.value(0).value(0).toString());
+        for (const QString &folder : {folders->local, folders->host}) {
+            const QString path = folder.isEmpty() ? QString() : sl::catalogue::picturePath(folder, code, category);
+            if (!path.isEmpty() && QFileInfo(path).isFile()) return true;
+        }
+        return false;
+    };
+    const sl::MoveInReport report = sl::moveIn(db, jet, o);
+    // What the program does at every start, now over the imported rows.
+    sl::upgradeAfterConnect(dm);
+    sl::upgradeAfterLogin(dm);
+    for (const QString &line : report.lines()) out << line << "\n";
+    out << "导入完成。\n";
     return 0;
 }
 
@@ -295,6 +354,7 @@ int main(int argc, char **argv)
             return 0;
         }
         if (cmd == QLatin1String("migrate")) return migrateCommand(args.mid(1));
+        if (cmd == QLatin1String("import-jet")) return importJetCommand(args.mid(1));
         if (cmd == QLatin1String("rekey")) {
             if (sl::databaseIsServer()) {
                 err << "数据库服务器不使用数据库密钥; 服务器的密码请在服务器上更改(ALTER ROLE ... PASSWORD),\n"

@@ -191,6 +191,11 @@ QString describe(const QString &location)
 
 } // namespace
 
+QVariant schemaValue(ColumnType type, const QVariant &v, bool *adjusted)
+{
+    return normalized(type, v, adjusted);
+}
+
 QList<TableFingerprint> fingerprintDatabase(Database &db)
 {
     QList<TableFingerprint> out;

@@ -3,6 +3,7 @@
 // (either way), and the per-table fingerprint that proves two databases hold
 // the same rows.
 #include "database.h"
+#include "schema.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,11 @@ struct TableFingerprint {
     QByteArray checksum; // independent of row order; equal rows give equal sums
     bool operator==(const TableFingerprint &o) const { return table == o.table && rows == o.rows && checksum == o.checksum; }
 };
+
+// A value as the column's schema type holds it, the same on both engines:
+// text, a double, a whole number, yes/no as 1/0, a date as its stored text,
+// bytes. Values that type cannot hold become NULL and set *adjusted.
+QVariant schemaValue(ColumnType type, const QVariant &v, bool *adjusted);
 
 // Rows and checksum of every schema table the database has, the values read
 // as the schema's column types (so the file and the server agree).
