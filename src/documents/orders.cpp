@@ -4,7 +4,9 @@
 #include "data/formats.h"
 #include "data/numbering.h"
 #include "data/schema.h"
+#include "documentlines.h"
 #include "documentrows.h"
+#include "linecopies.h"
 
 #include <QHash>
 

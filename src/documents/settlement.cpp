@@ -1,7 +1,10 @@
 #include "settlement.h"
 
 #include "data/errors.h"
+#include "customerhistory.h"
+#include "documentlines.h"
 #include "documentrows.h"
+#include "linecopies.h"
 #include "orders.h"
 
 #include <QHash>
