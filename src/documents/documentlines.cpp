@@ -1,6 +1,7 @@
 #include "documentlines.h"
 
 #include "data/errors.h"
+#include "data/formats.h"
 #include "documentrows.h"
 
 #include <vector>
@@ -12,6 +13,14 @@ void checkLineTable(const QString &table)
     static const QStringList lineTables = {QStringLiteral("bjdetail"), QStringLiteral("plandetail"),
                                            QStringLiteral("outdetail")};
     if (!lineTables.contains(table)) throw Error(QStringLiteral("无效的明细表：%1").arg(table));
+}
+
+int priceDecimals(Database &db)
+{
+    const ResultSet rs = db.query(QStringLiteral("SELECT priceformat from config"));
+    if (rs.rows.isEmpty()) return kPricesAsStored;
+    const QString format = rs.rows[0].value(0).toString().trimmed();
+    return format.isEmpty() ? kPricesAsStored : decimalsOf(format);
 }
 
 HeaderTotals recomputeLines(Database &db, const QString &lineTable, const QString &intno, LineRule rule)
@@ -27,14 +36,18 @@ HeaderTotals recomputeLines(Database &db, const QString &lineTable, const QStrin
     std::vector<DocumentLine> lines;
     lines.reserve(size_t(rs.rows.size()));
     for (int i = 0; i < rs.rows.size(); ++i) lines.push_back(documentLine(Row(rs, i)));
-    const RecomputedDocument doc = recomputeDocument(lines, rule);
-    const QString update = QStringLiteral("UPDATE %1 SET sl=:sl, amount=:amount, sptj=:sptj WHERE intno=:k").arg(lineTable);
+    const RecomputedDocument doc = recomputeDocument(lines, rule, priceDecimals(db));
+    const QString update =
+        QStringLiteral("UPDATE %1 SET sl=:sl, amount=:amount, sptj=:sptj, dj=:dj, dj_j=:dj_j WHERE intno=:k").arg(lineTable);
     for (int i = 0; i < rs.rows.size(); ++i) {
         const DocumentLine &before = lines[size_t(i)];
         const DocumentLine &after = doc.lines[size_t(i)];
-        if (before.sl == after.sl && before.amount == after.amount && before.sptj == after.sptj) continue;
+        if (before.sl == after.sl && before.amount == after.amount && before.sptj == after.sptj &&
+            before.dj == after.dj && before.dj_j == after.dj_j)
+            continue;
         db.exec(update, {{QStringLiteral("sl"), after.sl}, {QStringLiteral("amount"), after.amount},
-                         {QStringLiteral("sptj"), after.sptj}, {QStringLiteral("k"), Row(rs, i).value(QStringLiteral("intno"))}});
+                         {QStringLiteral("sptj"), after.sptj}, {QStringLiteral("dj"), after.dj},
+                         {QStringLiteral("dj_j"), after.dj_j}, {QStringLiteral("k"), Row(rs, i).value(QStringLiteral("intno"))}});
     }
     const HeaderTotals &t = doc.totals;
     writeHeaderTotals(db, headerTable, intno, t);

@@ -14,10 +14,15 @@ namespace sl::documents {
 // refused with an error.
 void checkLineTable(const QString &table);
 
+// The decimals of the price format the settings hold: the precision a price
+// in a line is kept at. kPricesAsStored when the settings have no format.
+int priceDecimals(Database &db);
+
 // Recomputes every line of quotation or shipment `intno` of `lineTable`
-// (bjdetail or outdetail) by `rule` and writes the totals into its header
-// (bjlist or outlist), in one transaction. Lines whose quantity, amount
-// and volume do not change are not rewritten.
+// (bjdetail or outdetail) by `rule`, prices kept at the price format's
+// precision, and writes the totals into its header (bjlist or outlist), in
+// one transaction. Lines whose prices, quantity, amount and volume do not
+// change are not rewritten.
 HeaderTotals recomputeLines(Database &db, const QString &lineTable, const QString &intno, LineRule rule);
 // Inserts a row; texts are cut to the width of their column.
 void insertDocumentRow(Database &db, const QString &table, const Params &values);

@@ -91,6 +91,9 @@ std::optional<QString> copyLinesByNumberFrom(Database &db, const QString &source
     // The first line fills the document's last line.
     const QStringList &columns = copiedColumns(lineTable);
     Params first = lineValues(Row(lines, 0), columns);
+    // The shipment line taken over no longer delivers the order line it may
+    // have come from.
+    if (lineTable == QLatin1String("outdetail")) first.insert(QStringLiteral("planintno"), QString());
     QStringList sets;
     for (auto it = first.constBegin(); it != first.constEnd(); ++it) sets << it.key() + QStringLiteral("=:") + it.key();
     first.insert(QStringLiteral("k"), last.rows[0].value(0));
