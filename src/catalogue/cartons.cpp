@@ -39,8 +39,9 @@ double savedVolume(double l, double w, double h, double shownVolume)
     return cartonVolume(l, w, h).value_or(shownVolume);
 }
 
-std::optional<std::array<qint64, 4>> containerLoads(double piecesPerCarton, double shownVolume)
+std::optional<std::array<qint64, 4>> containerLoads(double piecesPerCarton, double volume)
 {
+    const double shownVolume = fixed(volume, kLoadVolumeDecimals).toDouble();
     if (!(shownVolume > 0) || !std::isfinite(piecesPerCarton)) return std::nullopt;
     std::array<qint64, 4> loads{};
     for (size_t i = 0; i < loads.size(); ++i) {

@@ -33,9 +33,15 @@ QString cubicMetresText(double cubicFeet, int decimals = 3);
 // 0, otherwise the number the volume box shows.
 double savedVolume(double l, double w, double h, double shownVolume);
 
+// Decimals of the carton volume the container loads divide by: the volume as
+// the editor shows it when the carton size is entered.
+constexpr int kLoadVolumeDecimals = 3;
 // Pieces that fill each container: pieces per carton x container volume /
-// the shown carton volume, rounded half away from zero. nullopt (the four
-// boxes are emptied) when the shown volume is 0 or negative.
-std::optional<std::array<qint64, 4>> containerLoads(double piecesPerCarton, double shownVolume);
+// the carton volume as shown with three decimals, rounded half away from
+// zero. The same volume gives the same loads at entry, when the sample is
+// opened again and wherever it is shown, whatever decimals the settings show
+// volumes with. nullopt (the four boxes are emptied) when that volume is 0
+// or negative.
+std::optional<std::array<qint64, 4>> containerLoads(double piecesPerCarton, double volume);
 
 } // namespace sl::catalogue

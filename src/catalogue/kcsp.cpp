@@ -635,6 +635,8 @@ void TFrkcsp::fillLine(Dataset *line, bool quotation, bool withUnits)
     for (const char *f : {"spnh", "spmz", "spzz", "sptj", "dj_j", "dj"}) number(f);
     text("splbh");
     line->setValue(QStringLiteral("ss"), 1.0);
+    // A shipment line taking a sample no longer delivers an order line.
+    if (line->hasField(QStringLiteral("planintno"))) line->setValue(QStringLiteral("planintno"), QString());
     line->post();
 }
 

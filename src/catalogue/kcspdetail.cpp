@@ -736,7 +736,12 @@ void Tfrkcspdetail::cubicFeetLeft()
 
 void Tfrkcspdetail::updateContainers()
 {
-    const auto loads = catalogue::containerLoads(number(lineEdit("Edit13")->text()), number(m_volume->text()));
+    // The volume that is saved (the carton size's when it is complete), not
+    // the box text, which shows it with the settings' volume decimals once the
+    // sample is opened again.
+    const double volume = catalogue::savedVolume(number(lineEdit("Edit10")->text()), number(lineEdit("Edit23")->text()),
+                                                 number(lineEdit("Edit24")->text()), number(m_volume->text()));
+    const auto loads = catalogue::containerLoads(number(lineEdit("Edit13")->text()), volume);
     for (int i = 0; i < 4; ++i) m_loads[i]->setText(loads ? QString::number((*loads)[i]) : QString());
 }
 

@@ -179,7 +179,10 @@ void Tfrbjdetail::closeDocument()
 
 void Tfrbjdetail::copyClick()
 {
+    const QString source = documentNumber();
     const QString number = copyToNewQuotation();
+    // The editor leaves the quotation copied: its blank lines go now.
+    removeBlankLines(*frdm->ADOCon, QStringLiteral("bjdetail"), source, BlankLines::WithoutNameOrNumber);
     openLines(number);
     recompute();
 }

@@ -383,6 +383,7 @@ void DocumentEditorBase::addLineClick()
     postPendingLine();
     // Written at once and read back: the grid never holds a half-made line.
     const QString number = addBlankLine(*lines()->database(), m_setup.lineTable, documentNumber());
+    m_addedLine = number;
     refreshLines();
     lines()->locate(QStringLiteral("intno"), number);
     m_codeBox->clear();
@@ -410,9 +411,38 @@ void DocumentEditorBase::fillCurrentLine(const Params &values)
     }
 }
 
+void DocumentEditorBase::moveToLineToFill()
+{
+    Dataset *ds = lines();
+    if (!hasLine() || ds->state() != Dataset::State::Browse) return;
+    const QString spmc = QStringLiteral("spmc");
+    const int number = ds->fieldIndex(QStringLiteral("intno"));
+    const int name = ds->fieldIndex(spmc);
+    auto blank = [&](int row) { return ds->value(row, name).toString().isEmpty(); };
+    // The line "新增行" made, while nothing has filled it.
+    if (!m_addedLine.isEmpty()) {
+        for (int r = 0; r < ds->recordCount(); ++r)
+            if (ds->value(r, number).toString() == m_addedLine && blank(r)) {
+                ds->moveTo(r);
+                return;
+            }
+    }
+    if (blank(ds->recNo())) return;
+    // Otherwise the newest blank line, or else the newest line: numbers grow,
+    // so this does not depend on how the lines are sorted.
+    int newestBlank = -1, newest = -1;
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        const QString n = ds->value(r, number).toString();
+        if (newest < 0 || n > ds->value(newest, number).toString()) newest = r;
+        if (blank(r) && (newestBlank < 0 || n > ds->value(newestBlank, number).toString())) newestBlank = r;
+    }
+    ds->moveTo(newestBlank >= 0 ? newestBlank : newest);
+}
+
 void DocumentEditorBase::codeEntered()
 {
     postPendingLine();
+    moveToLineToFill();
     const QString code = m_codeBox->text();
     if (const auto refusal = codeEntryRefusal(code, hasLine(), currentSpmc())) {
         showMessage(*refusal);
@@ -639,6 +669,8 @@ void DocumentEditorBase::takeHistoryRow()
         if (m_setup.kind == DocumentKind::Quotation)
             for (const char *c : {"l1", "w1", "h1"}) values.insert(QLatin1String(c), history->value(QLatin1String(c)));
         values.insert(QStringLiteral("ss"), 1.0);
+        // A history price is not the order line a shipment line came from.
+        if (m_setup.kind == DocumentKind::Shipment) values.insert(QStringLiteral("planintno"), QString());
         fillCurrentLine(values);
     }
     m_tabs->setCurrentIndex(0);
@@ -674,8 +706,8 @@ bool DocumentEditorBase::eventFilter(QObject *o, QEvent *e)
             runReported([this] { codeEntered(); }, this);
             return true;
         }
-        // The code fills the last line.
-        if (e->type() == QEvent::FocusIn && hasLine() && lines()->state() == Dataset::State::Browse) lines()->last();
+        // The code fills the blank line "新增行" made, whatever the lines' order.
+        if (e->type() == QEvent::FocusIn) moveToLineToFill();
         return false;
     }
     if (auto *nb = qobject_cast<QLineEdit *>(o); nb && m_numberBoxes.contains(nb)) {

@@ -156,8 +156,13 @@ public:
     // "删除行&D": the current line at once.
     virtual void deleteLineClick();
     // Enter in the code box: the sample by company code or barcode into the
-    // current line, then a recompute and the focus on the grid.
+    // line to fill (see moveToLineToFill), then a recompute and the focus on
+    // the grid.
     void codeEntered();
+    // The line a code fills becomes current: the blank line "新增行" made
+    // while it is blank; else the current line when it is blank; else the
+    // newest blank line; else the newest line.
+    void moveToLineToFill();
     // Double-click on the grid and "到样品资料选取样品": the catalogue as picker.
     void pickSamples();
     // Writes `values` into the current line and posts it.
@@ -294,6 +299,7 @@ private:
     int m_shownTab = 0;
     DatasetGrid *m_historyGrid = nullptr;
     bool m_closed = false;
+    QString m_addedLine; // the number of the line "新增行" made last
 };
 
 } // namespace sl::documents

@@ -111,6 +111,8 @@ void DocumentListBase::search()
             break;
         case DocumentFilter::PaddedNumber:
             text = paddedNumber(text, f->width);
+            // The box shows the number it searches for.
+            searchBox()->setText(text);
             if (text != QString(f->width, QLatin1Char('0'))) p1 = text;
             break;
         case DocumentFilter::Number:

@@ -7,10 +7,12 @@
 #include "fixedtext.h"
 #include "outdetail.h"
 #include "settlement.h"
+#include "shell/errorreport.h"
 #include "shell/formhelpers.h"
 #include "shell/messageservice.h"
 
 #include <QGroupBox>
+#include <QTimer>
 #include <QLineEdit>
 
 namespace sl::documents {
@@ -72,6 +74,12 @@ Tfrfoutdetail::Tfrfoutdetail(QWidget *parent)
     setShipmentExportAndTotals(s);
     buildDocument(s, header, QStringLiteral("出货单明细"));
     setDesignSize({800, 600});
+    // Cartons typed over: once the cell is written, the quantities follow
+    // and the orders are settled again.
+    connect(lineGrid(), &LineGrid::columnLeft, this, [this](const QString &field) {
+        if (field != QLatin1String("ss")) return;
+        QTimer::singleShot(0, this, [this] { runReported([this] { cartonsTyped(); }, this); });
+    });
 
     // Enter moves round the header as in the editor.
     const auto edit = [this](const char *name) { return findChild<QLineEdit *>(QLatin1String(name)); };
@@ -84,6 +92,14 @@ Tfrfoutdetail::Tfrfoutdetail(QWidget *parent)
 }
 
 QString Tfrfoutdetail::documentNumber() const { return session().curoutintno; }
+
+void Tfrfoutdetail::cartonsTyped()
+{
+    postPendingLine();
+    restatePostedShipment(*frdm->ADOCon, documentNumber());
+    refreshLines();
+    recompute();
+}
 
 ShipmentHeader Tfrfoutdetail::headerValues() const
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The posted shipment "出货明细帐(已过帐)": header and lines as posted (the
 // unit, PCS/DOZ, cartons and price cells may be typed over and are stored
-// as typed, nothing recomputed), reversal ("冲数") and voiding after the
+// as typed; cartons typed over restate the quantities and settle the orders
+// again), reversal ("冲数") and voiding after the
 // operator's password, the customs declaration, shipment note, packing list
 // and invoice printed without a recompute, copying into a new shipment
 // (which the shipment editor then opens), and the workbook export.
@@ -38,6 +39,9 @@ public:
     void copyClick();
     // "退回".
     void returnClick() override;
+    // Cartons typed over in a line: stored, the quantities and totals
+    // restated and the orders settled again.
+    void cartonsTyped();
 
 signals:
     // A copy was made (the list opens it in the editor).

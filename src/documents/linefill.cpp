@@ -31,6 +31,9 @@ std::optional<Params> sampleLineValues(Database &db, const QString &code, Docume
     if (kind == DocumentKind::Quotation)
         for (const char *c : {"l1", "w1", "h1"}) p.insert(QLatin1String(c), value(c).toDouble());
     p.insert(QStringLiteral("ss"), 1.0);
+    // A shipment line filled with a sample no longer delivers the order line
+    // it may have come from.
+    if (kind == DocumentKind::Shipment) p.insert(QStringLiteral("planintno"), QString());
     return p;
 }
 

@@ -14,7 +14,8 @@ inline const QString kNoSuchCode = QStringLiteral("查无此公司编号或产�
 // `code`, or else whose barcode is exactly `code` (both compared as typed,
 // case and blanks included): its number, supplier, names, packing, carton
 // measures, weights, prices and category, the product size for quotation
-// lines, and one carton. Empty numbers give 0. nullopt: no such sample.
+// lines, one carton, and for shipment lines an empty order-line link.
+// Empty numbers give 0. nullopt: no such sample.
 std::optional<Params> sampleLineValues(Database &db, const QString &code, DocumentKind kind);
 
 } // namespace sl::documents

@@ -1,8 +1,10 @@
 #include "linemodel.h"
 
+#include "data/formats.h"
 #include "fixedtext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sl::documents {
 
@@ -25,14 +27,22 @@ void recomputeFromCartons(DocumentLine &line, double price)
         const double unit = piecesPerCountingUnit(line.spds);
         line.sl = line.ss * line.sl_s * unit;
         // Shipped beyond what is ordered now (the cartons lowered after a
-        // shipment) leaves nothing to ship, never a negative stock.
+        // shipment) leaves nothing to ship, never a negative stock. What is
+        // left in pieces is ordered less delivered pieces, as settlement
+        // counts it.
         line.css = std::max(0.0, line.ss - line.shippedSs);
-        line.csl = line.css * line.sl_s * unit;
+        line.csl = std::max(0.0, line.sl - line.shippedSl);
     }
-    line.amount = line.sl * price;
+    line.amount = roundedTo(line.sl * price, kAmountDecimals);
 }
 
 } // namespace
+
+double roundedTo(double value, int decimals)
+{
+    if (!std::isfinite(value)) return value;
+    return formatFloat(numberFormatFor(decimals, false), value).toDouble();
+}
 
 DocumentKind documentKindOf(LineRule rule)
 {
@@ -60,12 +70,16 @@ bool isCarriedForward(const QString &spmc)
     return QStringView(spmc).sliced(from, to - from) == kCarriedForwardName;
 }
 
-DocumentLine recomputeLine(DocumentLine line, LineRule rule)
+DocumentLine recomputeLine(DocumentLine line, LineRule rule, int priceDecimals)
 {
+    if (priceDecimals >= 0) {
+        line.dj = roundedTo(line.dj, priceDecimals);
+        line.dj_j = roundedTo(line.dj_j, priceDecimals);
+    }
     switch (rule) {
     case LineRule::Quotation:
         line.sl = line.ss * line.sl_s * piecesPerCountingUnit(line.spds);
-        line.amount = line.sl * line.dj;
+        line.amount = roundedTo(line.sl * line.dj, kAmountDecimals);
         break;
     case LineRule::Order:
     case LineRule::Shipment:
@@ -74,7 +88,7 @@ DocumentLine recomputeLine(DocumentLine line, LineRule rule)
             line.css = std::max(0.0, line.ss - line.shippedSs);
             line.csl = std::max(0.0, line.sl - line.shippedSl);
         }
-        line.amount = line.sl * line.dj;
+        line.amount = roundedTo(line.sl * line.dj, kAmountDecimals);
         recomputeVolume(line);
         break;
     case LineRule::PostedOrder:
@@ -113,24 +127,24 @@ TotalTexts totalTexts(const HeaderTotals &totals)
                       fixedText(totals.hjmz, 2),   fixedText(totals.hjzz, 2), fixedText(totals.hjtj, 3)};
 }
 
-RecomputedDocument recomputeDocument(std::vector<DocumentLine> lines, LineRule rule)
+RecomputedDocument recomputeDocument(std::vector<DocumentLine> lines, LineRule rule, int priceDecimals)
 {
     RecomputedDocument doc;
     const DocumentKind kind = documentKindOf(rule);
     for (DocumentLine &line : lines) {
-        line = recomputeLine(std::move(line), rule);
+        line = recomputeLine(std::move(line), rule, priceDecimals);
         addToTotals(doc.totals, line, kind);
     }
     doc.lines = std::move(lines);
     return doc;
 }
 
-RecomputedDocument recomputeSupplierSheet(std::vector<DocumentLine> lines, const QString &pvid)
+RecomputedDocument recomputeSupplierSheet(std::vector<DocumentLine> lines, const QString &pvid, int priceDecimals)
 {
     RecomputedDocument doc;
     for (DocumentLine &line : lines) {
         if (line.pvid != pvid) continue;
-        line = recomputeLine(std::move(line), LineRule::SupplierSheet);
+        line = recomputeLine(std::move(line), LineRule::SupplierSheet, priceDecimals);
         addToTotals(doc.totals, line, DocumentKind::Order);
     }
     doc.lines = std::move(lines);

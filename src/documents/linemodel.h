@@ -71,7 +71,19 @@ struct DocumentLine {
     double shippedSl = 0;
 };
 
-// One line recomputed by a rule.
+// Decimals of an amount: cents.
+constexpr int kAmountDecimals = 2;
+// The number a format of `decimals` decimals shows (half away from zero on
+// the decimal value, as the grids and papers round): a figure kept so is
+// printed exactly as it is stored.
+double roundedTo(double value, int decimals);
+// A recompute that leaves the prices as they are stored.
+constexpr int kPricesAsStored = -1;
+
+// One line recomputed by a rule. With `priceDecimals` (the decimals of the
+// price format) the prices dj and dj_j are first rounded to them, so that a
+// price is kept as it is shown. Every amount is price x quantity rounded to
+// cents.
 //  Quotation:  sl := ss x sl_s (x 12 for DOZ), amount := sl x dj.
 //  Order:      sl as the quotation, but only when ss and sl_s are both not 0
 //              (a typed sl stands otherwise); css := ss - shippedSs,
@@ -79,10 +91,11 @@ struct DocumentLine {
 //              when none of them is 0, else kept.
 //  Shipment:   as the order without css and csl.
 //  PostedOrder / SupplierSheet: when ss is not 0, sl := ss x sl_s (x 12 for
-//              DOZ), css := ss - shippedSs, csl := css x sl_s (x 12 for DOZ);
-//              a line of 0 cartons keeps sl, css and csl. amount := sl x dj
+//              DOZ), css := ss - shippedSs, csl := sl - shippedSl (the
+//              order's and settlement's rule, never below 0); a line of 0
+//              cartons keeps sl, css and csl. amount := sl x dj
 //              (posted order) or sl x dj_j (supplier sheet). sptj is kept.
-DocumentLine recomputeLine(DocumentLine line, LineRule rule);
+DocumentLine recomputeLine(DocumentLine line, LineRule rule, int priceDecimals = kPricesAsStored);
 
 // Header totals: amount, hjss, hjsl, hjmz, hjzz, hjtj.
 struct HeaderTotals {
@@ -109,11 +122,13 @@ struct RecomputedDocument {
     HeaderTotals totals;             // what the header stores
 };
 // Every line recomputed by the rule, then the totals over all of them.
-RecomputedDocument recomputeDocument(std::vector<DocumentLine> lines, LineRule rule);
+RecomputedDocument recomputeDocument(std::vector<DocumentLine> lines, LineRule rule,
+                                     int priceDecimals = kPricesAsStored);
 // The supplier order sheet: only the lines whose pvid is `pvid` are
 // recomputed at factory prices, and the totals count only them. The other
 // lines come back unchanged.
-RecomputedDocument recomputeSupplierSheet(std::vector<DocumentLine> lines, const QString &pvid);
+RecomputedDocument recomputeSupplierSheet(std::vector<DocumentLine> lines, const QString &pvid,
+                                          int priceDecimals = kPricesAsStored);
 
 // Operations that fill or overwrite a line, and so refuse a carried-forward
 // line (or a document without lines).

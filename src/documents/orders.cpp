@@ -4,7 +4,9 @@
 #include "data/formats.h"
 #include "data/numbering.h"
 #include "data/schema.h"
+#include "documentlines.h"
 #include "documentrows.h"
+#include "linecopies.h"
 
 #include <QHash>
 
@@ -46,18 +48,20 @@ HeaderTotals recomputeOrderLines(Database &db, const QString &intno, LineRule ru
         line.shippedSl = s.sl;
         lines.push_back(line);
     }
-    const RecomputedDocument doc =
-        rule == LineRule::SupplierSheet ? recomputeSupplierSheet(lines, pvid) : recomputeDocument(lines, rule);
-    const QString update =
-        QStringLiteral("UPDATE plandetail SET sl=:sl, amount=:amount, sptj=:sptj, css=:css, csl=:csl WHERE intno=:k");
+    const int decimals = priceDecimals(db);
+    const RecomputedDocument doc = rule == LineRule::SupplierSheet ? recomputeSupplierSheet(lines, pvid, decimals)
+                                                                   : recomputeDocument(lines, rule, decimals);
+    const QString update = QStringLiteral(
+        "UPDATE plandetail SET sl=:sl, amount=:amount, sptj=:sptj, css=:css, csl=:csl, dj=:dj, dj_j=:dj_j WHERE intno=:k");
     for (int i = 0; i < rs.rows.size(); ++i) {
         const DocumentLine &before = lines[size_t(i)];
         const DocumentLine &after = doc.lines[size_t(i)];
         if (before.sl == after.sl && before.amount == after.amount && before.sptj == after.sptj &&
-            before.css == after.css && before.csl == after.csl)
+            before.css == after.css && before.csl == after.csl && before.dj == after.dj && before.dj_j == after.dj_j)
             continue;
         db.exec(update, {{QStringLiteral("sl"), after.sl},   {QStringLiteral("amount"), after.amount},
                          {QStringLiteral("sptj"), after.sptj}, {QStringLiteral("css"), after.css},
+                         {QStringLiteral("dj"), after.dj},   {QStringLiteral("dj_j"), after.dj_j},
                          {QStringLiteral("csl"), after.csl},  {QStringLiteral("k"), Row(rs, i).value(QStringLiteral("intno"))}});
     }
     const HeaderTotals &t = doc.totals;
@@ -252,9 +256,19 @@ QString copyOrderToShipment(Database &db, const QString &from, const OrderHeader
                        {QStringLiteral("hbzl"), header.hbzl},
                        {QStringLiteral("hbhl"), header.hbhl}});
     const ResultSet lines = copiedOrderLines(db, from);
+    // The cartons still to ship: ordered less what posted, not reversed
+    // shipments delivered (the order's own cartons while nothing shipped of
+    // a line); a fully shipped line stays behind.
+    const QHash<QString, Shipped> shipped = shippedFromOrder(db, from);
     LineNumbers numbers(db, QStringLiteral("outdetail"));
     for (int i = 0; i < lines.rows.size(); ++i) {
         Params p = shipmentLineFromOrderLine(lines, i);
+        const QString orderLine = Row(lines, i).text(QStringLiteral("intno"));
+        if (shipped.contains(orderLine)) {
+            const double open = Row(lines, i).number(QStringLiteral("ss")) - shipped.value(orderLine).ss;
+            if (open <= 0) continue;
+            p.insert(QStringLiteral("ss"), open);
+        }
         p.insert(QStringLiteral("intno"), numbers.next());
         p.insert(QStringLiteral("mainintno"), number);
         insertDocumentRow(db, QStringLiteral("outdetail"), p);
@@ -288,6 +302,9 @@ std::optional<QString> importOrderIntoShipment(Database &db, const QString &orde
         // What is still to ship.
         p.insert(QStringLiteral("ss"), r.number(QStringLiteral("css")));
         if (!target.isEmpty()) {
+            // Lines brought in this way settle no order line: the line taken
+            // over loses the link it may have had.
+            p.insert(QStringLiteral("planintno"), QString());
             updateRow(db, QStringLiteral("outdetail"), target, p);
             target.clear();
             continue;

@@ -109,8 +109,10 @@ std::optional<QString> voidPostedOrder(Database &db, const QString &intno);
 // values and a copy of every line with one carton. Returns its number.
 QString copyOrder(Database &db, const QString &from, const OrderHeader &header, const QDate &today);
 // "转抄出货": a new shipment dated `today` with the header's customer,
-// contact, employee, currency and rate; every line with its cartons and the
-// order line it came from, so that posting the shipment settles the order.
+// contact, employee, currency and rate; every line with the cartons still to
+// ship (its cartons while nothing shipped of it; a fully shipped line stays
+// behind) and the order line it came from, so that posting the shipment
+// settles the order.
 // Returns the shipment number.
 QString copyOrderToShipment(Database &db, const QString &from, const OrderHeader &header, const QDate &today);
 // The order's lines a copy takes, in the editor's order (by supplier);

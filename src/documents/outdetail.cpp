@@ -230,6 +230,9 @@ void Tfroutdetail::postClick()
     // The recompute's customer check: the number padded, the name filled.
     checkCustomer();
     const ShipmentHeader h = headerValues();
+    // Delivering more than an order line still has open is the clerk's call.
+    if (const auto over = overDeliveries(db, documentNumber()); !over.empty() && !askOkCancel(overDeliveryQuestion(over)))
+        return;
     if (const auto refusal = postShipment(db, documentNumber(), &h)) {
         showMessage(*refusal);
         return;
@@ -310,7 +313,10 @@ void Tfroutdetail::copyClick()
     std::optional<ShownTerms> shown;
     if (m_termsShown) shown = ShownTerms{m_terms->terms(), m_terms->rate()};
     const QDate today = QDate::currentDate();
-    const QString number = copyShipment(*frdm->ADOCon, documentNumber(), headerValues(), shown, today);
+    const QString source = documentNumber();
+    const QString number = copyShipment(*frdm->ADOCon, source, headerValues(), shown, today);
+    // The editor leaves the shipment copied: its blank lines go now.
+    removeBlankLines(*frdm->ADOCon, kLines, source, BlankLines::WithoutNameOrNumber);
     session().curoutintno = number;
     setBoxText(QStringLiteral("intno"), number);
     setBoxText(QStringLiteral("billdate"), dateToText(today));

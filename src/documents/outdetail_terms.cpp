@@ -177,6 +177,11 @@ ShipmentTermsTab::ShipmentTermsTab(QWidget *parent) : QWidget(parent)
     m_trademeans->addItems({QStringLiteral("F.O.B"), QStringLiteral("C.I.F"), QStringLiteral("C&F")});
     m_container = combo(QStringLiteral("Cbhjtype"));
     connect(m_currency, &QComboBox::textActivated, this, [this] { runReported([this] { currencyChosen(); }, this); });
+    // A name typed into the box and left looks its rate up as well.
+    connect(m_currency->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (m_currency->lineEdit()->isModified()) runReported([this] { currencyChosen(); }, this);
+        m_currency->lineEdit()->setModified(false);
+    });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -425,7 +425,10 @@ void Tfrplandetail::returnClick()
 
 void Tfrplandetail::copyClick()
 {
+    const QString source = documentNumber();
     const QString number = copyToNewOrder();
+    // The editor leaves the order copied: its blank lines go now.
+    removeBlankLines(*frdm->ADOCon, kLines, source, BlankLines::WithoutNameOrNumber);
     // The copy is an order of its own: voiding it keeps the number spent
     // unless nothing was drawn after it.
     m_newOrder = true;

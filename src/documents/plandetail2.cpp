@@ -202,14 +202,16 @@ void OrderSheet::build()
 void OrderSheet::load()
 {
     Database &db = *frdm->ADOCon;
-    // The product data of the current line; cartons and marks of the last.
+    // The current line: its product data, cartons and marks, and the line
+    // the marks are written into (the editors open the sheet on the last
+    // line; the posted view on the line chosen).
     const QString sample = m_lines->asString(QStringLiteral("spintno"));
-    const int lastRow = m_lines->recordCount() - 1;
-    const auto last = [this, lastRow](const char *field) {
+    const int row = m_lines->recNo();
+    const auto current = [this, row](const char *field) {
         const int f = m_lines->fieldIndex(QLatin1String(field));
-        return lastRow < 0 || f < 0 ? QVariant() : m_lines->value(lastRow, f);
+        return row < 0 || f < 0 ? QVariant() : m_lines->value(row, f);
     };
-    m_line = last("intno").toString();
+    m_line = current("intno").toString();
 
     const ResultSet product = db.query(QStringLiteral("SELECT * from product WHERE (intno=:p1)"), {{QStringLiteral("p1"), sample}});
     const auto set = [this](const char *name, const QString &text) { edit(QLatin1String(name))->setText(text); };
@@ -245,23 +247,23 @@ void OrderSheet::load()
     set("EditOutDate", order.header.outdate.isValid() ? dateToText(order.header.outdate) : QString());
     set("EditEmployee", order.header.employee);
     set("EditLine", m_line);
-    edit(QStringLiteral("Edit5"))->setText(last("mark").toString().trimmed());
-    const double ss = last("ss").toDouble();
-    const double perCarton = last("sl_s").toDouble();
+    edit(QStringLiteral("Edit5"))->setText(current("mark").toString().trimmed());
+    const double ss = current("ss").toDouble();
+    const double perCarton = current("sl_s").toDouble();
     set("EditCartons", fixedText(ss, 0));
-    set("EditPerCarton", fixedText(perCarton, 0) + QStringLiteral("/") + (unit.isEmpty() ? last("spds").toString() : unit));
+    set("EditPerCarton", fixedText(perCarton, 0) + QStringLiteral("/") + (unit.isEmpty() ? current("spds").toString() : unit));
     set("EditTotal", fixedText(perCarton * ss, 0));
     // The line's marks replace the defaults, which stay as hints.
     memo(QStringLiteral("MemoFront"))->setPlaceholderText(kFrontDefault);
     memo(QStringLiteral("MemoSide"))->setPlaceholderText(kSideDefault);
     memo(QStringLiteral("MemoInner"))->setPlaceholderText(kInnerDefault);
     memo(QStringLiteral("MemoRemark"))->setPlaceholderText(kFrontDefault);
-    memo(QStringLiteral("MemoFront"))->setPlainText(last("rmark").toString());
-    memo(QStringLiteral("MemoSide"))->setPlainText(last("lmark").toString());
-    memo(QStringLiteral("MemoInner"))->setPlainText(last("nmark").toString());
-    memo(QStringLiteral("MemoRemark"))->setPlainText(m_supplier ? last("remark").toString() : order.remark1);
-    m_front = last("rpicpath").toString().trimmed();
-    m_inner = last("npicpath").toString().trimmed();
+    memo(QStringLiteral("MemoFront"))->setPlainText(current("rmark").toString());
+    memo(QStringLiteral("MemoSide"))->setPlainText(current("lmark").toString());
+    memo(QStringLiteral("MemoInner"))->setPlainText(current("nmark").toString());
+    memo(QStringLiteral("MemoRemark"))->setPlainText(m_supplier ? current("remark").toString() : order.remark1);
+    m_front = current("rpicpath").toString().trimmed();
+    m_inner = current("npicpath").toString().trimmed();
     showPictures();
     memo(QStringLiteral("MemoRemark"))->setFocus();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The order sheets: one page for the order's last line with its carton data
+// The order sheets: one page for the order's current line with its carton data
 // and the shipping marks (front, side and inner-box mark, two pictures),
 // printed with its template. The customer sheet "客户订货单" (plandetail2)
 // shows the customer and keeps its free text in the order header; the
@@ -41,7 +41,7 @@ public:
     SheetMarks marks() const;
     QString frontPicture() const { return m_front; }
     QString innerPicture() const { return m_inner; }
-    // The line the sheet writes (the order's last line).
+    // The line the sheet shows and writes (the current line).
     QString lineNumber() const { return m_line; }
 
     // Double-click on 唛头 or "…": the mark list as picker.

@@ -1,10 +1,14 @@
 #pragma once
 // Quotations in the database: a new quotation, its header, the recompute of
 // its lines and totals, posting into the customer history, voiding, copying
-// into a new quotation or a new customer order, lines taken in by a history
-// number, and the clean-up of blank lines. Every routine that writes runs in
-// one write transaction: it completes, or it changes nothing.
+// into a new quotation or a new customer order, and lines taken in by a
+// history number. Every routine that writes runs in one write transaction:
+// it completes, or it changes nothing. The routines every document's lines
+// share are in documentlines.h, linecopies.h and customerhistory.h.
+#include "customerhistory.h"
 #include "data/database.h"
+#include "documentlines.h"
+#include "linecopies.h"
 #include "linemodel.h"
 
 #include <QDate>
@@ -35,11 +39,6 @@ struct StoredQuotation {
     HeaderTotals totals;
 };
 StoredQuotation readQuotation(Database &db, const QString &intno);
-
-// A typed number as the boxes complete it: trimmed, left-padded with "0",
-// its last `width` characters ("12" -> "000012" for a customer, ten digits
-// for a document).
-QString paddedNumber(const QString &typed, int width);
 
 // The customer a quotation names.
 struct Customer {
@@ -85,22 +84,6 @@ inline const QString kCustomerMissingAtPost = QStringLiteral("查无此客户号
 // with nothing changed.
 std::optional<QString> postQuotation(Database &db, const QString &intno);
 
-// What a quotation's posting adds to the history rows it writes.
-struct QuotedTerms {
-    QString hbzl;   // currency
-    double hbhl = 1; // rate
-    QDate billdate; // the quotation's date
-};
-// Every line of document `intno` of `lineTable` (bjdetail or outdetail)
-// that names a sample writes its terms into customer `custintno`'s history:
-// the customer's row of that sample, appended when there is none. A
-// quotation (with `quoted`) writes the quoted terms with the unit, the
-// counting unit, the product size of the line, currency, rate and date; a
-// shipment the shipped terms and the product size the catalogue has. Runs
-// inside the caller's transaction.
-void recordCustomerHistory(Database &db, const QString &lineTable, const QString &intno, const QString &custintno,
-                           const std::optional<QuotedTerms> &quoted);
-
 // Deletes the quotation's header and all its lines. Its number is not given
 // back.
 void voidQuotation(Database &db, const QString &intno);
@@ -116,55 +99,11 @@ QString copyQuotation(Database &db, const QString &from, const QuotationHeader &
 QString copyQuotationToOrder(Database &db, const QString &from, const QuotationHeader &header,
                              const QDate &today);
 
-// Refusals of lines taken in by a history number.
-inline const QString kNoLineToFill = QStringLiteral("明细表中的没有记录,请先按新增！");
-inline const QString kNoSuchHistoryNumber = QStringLiteral("查无该历史单号！");
-
 // The lines of the quotation numbered `typed` (padded to ten digits) are
 // copied into quotation `intno`: the first into its last line, each further
 // one into a new line. Carried-forward lines stay behind. Refused with a
 // message when the quotation has no line, its last line is carried forward,
 // or the number has no lines.
 std::optional<QString> copyLinesFromQuotationNumber(Database &db, const QString &intno, const QString &typed);
-
-// The same over any line table (bjdetail, plandetail or outdetail): the
-// lines of document `typed` of that table into document `intno` of it.
-// Quotation lines take the product size, the others do not.
-std::optional<QString> copyLinesByNumber(Database &db, const QString &lineTable, const QString &intno,
-                                         const QString &typed);
-// The same from another line table: the lines of document `typed` of
-// `sourceTable` into document `intno` of `lineTable`, with the columns a
-// line of `lineTable` takes; `notFound` is the refusal of a number without
-// lines.
-std::optional<QString> copyLinesByNumberFrom(Database &db, const QString &sourceTable, const QString &lineTable,
-                                             const QString &intno, const QString &typed, const QString &notFound);
-// Every line of document `from` of `lineTable` but the carried-forward ones
-// appended to document `to` of the same table, one carton each, with the
-// columns a copy takes (see copyLinesByNumber). Runs inside the caller's
-// transaction.
-void appendLineCopies(Database &db, const QString &lineTable, const QString &from, const QString &to);
-// Recomputes every line of quotation or shipment `intno` of `lineTable`
-// (bjdetail or outdetail) by `rule` and writes the totals into its header
-// (bjlist or outlist), in one transaction. Lines whose quantity, amount
-// and volume do not change are not rewritten.
-HeaderTotals recomputeLines(Database &db, const QString &lineTable, const QString &intno, LineRule rule);
-// Inserts a row; texts are cut to the width of their column.
-void insertDocumentRow(Database &db, const QString &table, const Params &values);
-
-// Appends a blank line to document `mainintno` of the line table
-// `lineTable` (bjdetail, plandetail or outdetail): its number drawn and the
-// line written together. Returns the line's number.
-QString addBlankLine(Database &db, const QString &lineTable, const QString &mainintno);
-
-// Blank lines: lines are appended before they are filled, so a document may
-// hold lines without a product.
-enum class BlankLines {
-    WithoutName,          // posting: spmc=''
-    WithoutNameOrNumber,  // closing the editor: spmc='' or intno=''
-};
-// Deletes the blank lines of one document (of the line table `lineTable`:
-// bjdetail, plandetail or outdetail) and never those of another document
-// someone may be filling. Returns how many went.
-int removeBlankLines(Database &db, const QString &lineTable, const QString &mainintno, BlankLines which);
 
 } // namespace sl::documents

@@ -1,7 +1,10 @@
 #include "settlement.h"
 
 #include "data/errors.h"
+#include "customerhistory.h"
+#include "documentlines.h"
 #include "documentrows.h"
+#include "linecopies.h"
 #include "orders.h"
 
 #include <QHash>
@@ -77,6 +80,63 @@ int settleOrderLines(Database &db, const QString &intno)
     return changed;
 }
 
+std::vector<OverDelivery> overDeliveries(Database &db, const QString &intno)
+{
+    const Params key{{QStringLiteral("p1"), intno}};
+    // What the shipment's lines carry of each order line, by the shipment's
+    // own rule (the posting recomputes them so).
+    const ResultSet own = db.query(QStringLiteral("SELECT * from outdetail where mainintno=:p1 order by intno"), key);
+    QHash<QString, Shipped> shipping;
+    for (int i = 0; i < own.rows.size(); ++i) {
+        const Row r(own, i);
+        const QString plan = r.text(QStringLiteral("planintno"));
+        if (plan.trimmed().isEmpty()) continue;
+        const DocumentLine line = recomputeLine(documentLine(r), LineRule::Shipment);
+        Shipped &s = shipping[plan];
+        s.ss += line.ss;
+        s.sl += line.sl;
+    }
+    std::vector<OverDelivery> over;
+    if (shipping.isEmpty()) return over;
+    const ResultSet order = db.query(
+        QStringLiteral("SELECT intno, gsbh, spmc, ss, sl_s, sl, spds from plandetail "
+                       "where intno in (select planintno from outdetail where mainintno=:p1) order by intno"),
+        key);
+    const QHash<QString, Shipped> shipped =
+        shippedToOrderLines(db, QStringLiteral("select planintno from outdetail where mainintno=:p1"), intno);
+    constexpr double kEpsilon = 1e-9;
+    for (int i = 0; i < order.rows.size(); ++i) {
+        const Row r(order, i);
+        const QString k = r.text(QStringLiteral("intno"));
+        DocumentLine line;
+        line.ss = r.number(QStringLiteral("ss"));
+        line.sl_s = r.number(QStringLiteral("sl_s"));
+        line.sl = r.number(QStringLiteral("sl"));
+        line.spds = r.text(QStringLiteral("spds"));
+        line.shippedSs = shipped.value(k).ss;
+        line.shippedSl = shipped.value(k).sl;
+        const DocumentLine open = recomputeLine(line, LineRule::Order);
+        const Shipped s = shipping.value(k);
+        if (s.ss > open.css + kEpsilon || s.sl > open.csl + kEpsilon)
+            over.push_back({r.text(QStringLiteral("gsbh")), r.text(QStringLiteral("spmc")), s.ss, s.sl, open.css,
+                            open.csl});
+    }
+    return over;
+}
+
+QString overDeliveryQuestion(const std::vector<OverDelivery> &lines)
+{
+    QStringList text{kOverDeliveryQuestion};
+    for (const OverDelivery &o : lines)
+        text << QStringLiteral("%1 %2：本单 %3 箱 %4 个，订货未出 %5 箱 %6 个")
+                    .arg(o.gsbh.trimmed(), o.spmc.trimmed())
+                    .arg(o.shippingSs, 0, 'g', 12)
+                    .arg(o.shippingSl, 0, 'g', 12)
+                    .arg(o.openSs, 0, 'g', 12)
+                    .arg(o.openSl, 0, 'g', 12);
+    return text.join(QLatin1Char('\n'));
+}
+
 std::optional<QString> postShipment(Database &db, const QString &intno, const ShipmentHeader *header)
 {
     Transaction tx(db);
@@ -108,6 +168,14 @@ std::optional<QString> postShipment(Database &db, const QString &intno, const Sh
     recordCustomerHistory(db, kLines, intno, s.header.custintno, std::nullopt);
     tx.commit();
     return std::nullopt;
+}
+
+void restatePostedShipment(Database &db, const QString &intno)
+{
+    Transaction tx(db);
+    recomputeLines(db, kLines, intno, LineRule::Shipment);
+    settleOrderLines(db, intno);
+    tx.commit();
 }
 
 std::optional<QString> cancelShipment(Database &db, const QString &intno)

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace sl::documents {
 
@@ -37,6 +38,22 @@ inline const QString kShippedMark = QStringLiteral("已发货");
 // changed.
 std::optional<QString> postShipment(Database &db, const QString &intno, const ShipmentHeader *header = nullptr);
 
+// An order line that posting shipment `intno` would deliver beyond what is
+// still open of it: its goods, what the shipment's lines naming it carry
+// (cartons, and the quantity by the shipment's rule) and what is open
+// before this shipment (ordered less what posted, not reversed shipments
+// delivered: the settlement's rule).
+struct OverDelivery {
+    QString gsbh, spmc;
+    double shippingSs = 0, shippingSl = 0;
+    double openSs = 0, openSl = 0;
+};
+std::vector<OverDelivery> overDeliveries(Database &db, const QString &intno);
+// The question posting asks before delivering more than is open: the text
+// followed by one line per order line.
+inline const QString kOverDeliveryQuestion = QStringLiteral("超出订货未出数量，是否继续过帐？");
+QString overDeliveryQuestion(const std::vector<OverDelivery> &lines);
+
 // "冲数": the header and every line marked cancelled, and the order lines
 // its lines came from settled again without it. The shipment stays posted;
 // the customer history keeps what the posting wrote. Refused when already
@@ -46,6 +63,12 @@ std::optional<QString> cancelShipment(Database &db, const QString &intno);
 // Deletes a reversed posted shipment with its lines; refused while its
 // posting stands, since the orders still count what it shipped.
 std::optional<QString> voidPostedShipment(Database &db, const QString &intno);
+
+// Cartons typed over in the posted-shipment view: every line's quantity and
+// amount follow by the shipment's rule, the header's totals with them, and
+// the order lines the shipment names are settled again, so an order's open
+// cartons and open quantity change together. One transaction.
+void restatePostedShipment(Database &db, const QString &intno);
 
 // Settles the order lines that the lines of shipment `intno` name: what is
 // left to ship (css, csl) becomes what was ordered less what posted, not

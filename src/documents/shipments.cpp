@@ -2,7 +2,9 @@
 
 #include "data/errors.h"
 #include "data/numbering.h"
+#include "documentlines.h"
 #include "documentrows.h"
+#include "linecopies.h"
 
 namespace sl::documents {
 

@@ -87,6 +87,10 @@ void TestCartons::containerLoads_data()
     QTest::addColumn<Loads>("loads"); // empty: the four boxes are emptied
 
     QTest::newRow("60 x 40 x 50, 24 pieces") << 24.0 << 0.120 << Loads{5600, 11200, 13600, 15000};
+    // The saved, unrounded 0.124416 divides as the 0.124 shown at entry,
+    // not as the 0.12 a two-decimal volume format shows when reopened.
+    QTest::newRow("72 x 36 x 48 saved unrounded") << 12.0 << 0.124416 << Loads{2710, 5419, 6581, 7258};
+    QTest::newRow("72 x 36 x 48 as shown at entry") << 12.0 << 0.124 << Loads{2710, 5419, 6581, 7258};
     QTest::newRow("rounded to whole pieces") << 10.0 << 0.030 << Loads{9333, 18667, 22667, 25000};
     QTest::newRow("halves round up") << 1.0 << 8.0 << Loads{4, 7, 9, 9};
     QTest::newRow("no pieces") << 0.0 << 0.120 << Loads{0, 0, 0, 0};

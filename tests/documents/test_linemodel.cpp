@@ -1,5 +1,6 @@
 // Document lines: quantity with the dozen rule and the typed-quantity rule of
-// orders and shipments, amount, carton volume, the posted-order and supplier
+// orders and shipments, amount in cents with prices kept as shown, carton
+// volume, the posted-order and supplier
 // sheet variants, header totals per document kind, the total boxes, and the
 // operations a carried-forward line refuses.
 #include "documents/fixedtext.h"
@@ -44,6 +45,8 @@ class TestLineModel : public QObject {
 private slots:
     void recomputeLine_data();
     void recomputeLine();
+    void pricesKeptAsShown_data();
+    void pricesKeptAsShown();
     void totals_data();
     void totals();
     void supplierSheetCoversOneSupplier();
@@ -145,6 +148,14 @@ void TestLineModel::recomputeLine_data()
     QTest::newRow("posted order: what shipments took stays taken")
         << LineRule::PostedOrder << DocumentLine{.ss = 10, .sl_s = 12, .dj = 2, .shippedSs = 6, .shippedSl = 72}
         << 120.0 << 240.0 << 0.0 << 4.0 << 48.0;
+    // Open pieces are ordered less delivered pieces, as the order editor and
+    // settlement count them, not the open cartons times the pieces a carton.
+    QTest::newRow("posted order: delivered pieces, not cartons")
+        << LineRule::PostedOrder << DocumentLine{.ss = 10, .sl_s = 12, .dj = 2, .shippedSs = 6, .shippedSl = 70}
+        << 120.0 << 240.0 << 0.0 << 4.0 << 50.0;
+    QTest::newRow("supplier sheet: delivered pieces, not cartons")
+        << LineRule::SupplierSheet << DocumentLine{.ss = 10, .sl_s = 12, .dj_j = 1.2, .shippedSs = 6, .shippedSl = 70}
+        << 120.0 << 144.0 << 0.0 << 4.0 << 50.0;
 
     QTest::newRow("supplier sheet: at the factory price")
         << LineRule::SupplierSheet << DocumentLine{.ss = 10, .sl_s = 12, .dj_j = 1.2, .dj = 2}
@@ -173,6 +184,54 @@ void TestLineModel::recomputeLine()
     QCOMPARE(r.ss, line.ss);
     QCOMPARE(r.dj, line.dj);
     QCOMPARE(r.spds, line.spds);
+}
+
+// A price is kept at the decimals the price format shows, and every amount is
+// that price times the quantity, in cents: 1440 pieces at a calculated
+// 1.797 shown as 1.80 come to 2592.00, not 2587.68.
+void TestLineModel::pricesKeptAsShown_data()
+{
+    QTest::addColumn<LineRule>("rule");
+    QTest::addColumn<DocumentLine>("line");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("dj");
+    QTest::addColumn<double>("dj_j");
+    QTest::addColumn<double>("amount");
+
+    const DocumentLine calculated{.ss = 120, .sl_s = 12, .dj_j = 1.234, .dj = 1.797};
+    QTest::newRow("shipment: 1.797 at two decimals") << LineRule::Shipment << calculated << 2 << 1.8 << 1.23 << 2592.0;
+    QTest::newRow("order: 1.797 at two decimals")
+        << LineRule::Order << DocumentLine{.ss = 200, .sl_s = 12, .dj = 1.797} << 2 << 1.8 << 0.0 << 4320.0;
+    QTest::newRow("quotation: 1.797 at two decimals") << LineRule::Quotation << calculated << 2 << 1.8 << 1.23 << 2592.0;
+    QTest::newRow("three decimals keep 1.797") << LineRule::Shipment << calculated << 3 << 1.797 << 1.234 << 2587.68;
+    QTest::newRow("no price format: as stored") << LineRule::Shipment << calculated << doc::kPricesAsStored << 1.797
+                                                << 1.234 << 2587.68;
+    QTest::newRow("halves round away from zero")
+        << LineRule::Shipment << DocumentLine{.ss = 1, .sl_s = 10, .dj = 0.555} << 2 << 0.56 << 0.0 << 5.6;
+    QTest::newRow("no decimals") << LineRule::Order << DocumentLine{.ss = 1, .sl_s = 3, .dj = 2.5} << 0 << 3.0 << 0.0
+                                 << 9.0;
+    QTest::newRow("amount in cents") << LineRule::Quotation << DocumentLine{.ss = 1, .sl_s = 7, .dj = 0.125} << 3
+                                     << 0.125 << 0.0 << 0.88;
+    QTest::newRow("typed quantity in cents")
+        << LineRule::Order << DocumentLine{.ss = 0, .sl_s = 12, .sl = 333, .dj = 0.3333} << 4 << 0.3333 << 0.0 << 110.99;
+    QTest::newRow("posted order: 1.797 at two decimals")
+        << LineRule::PostedOrder << DocumentLine{.ss = 120, .sl_s = 12, .dj = 1.797} << 2 << 1.8 << 0.0 << 2592.0;
+    QTest::newRow("supplier sheet: the factory price too")
+        << LineRule::SupplierSheet << calculated << 2 << 1.8 << 1.23 << 1771.2;
+}
+
+void TestLineModel::pricesKeptAsShown()
+{
+    QFETCH(LineRule, rule);
+    QFETCH(DocumentLine, line);
+    QFETCH(int, decimals);
+    QFETCH(double, dj);
+    QFETCH(double, dj_j);
+    QFETCH(double, amount);
+    const DocumentLine r = doc::recomputeLine(line, rule, decimals);
+    QCOMPARE(r.dj, dj);
+    QCOMPARE(r.dj_j, dj_j);
+    QCOMPARE(r.amount, amount);
 }
 
 // The fixture's lines: 12 pieces at 1.5, 10 dozen at 0.5, 6 pieces at 2;

@@ -140,15 +140,19 @@ void TestQuotationWindows::listFilters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("number padded") << "单据号" << "2" << QStringList{"0000000002"} << "";
-    QTest::newRow("number empty lists all") << "单据号" << "" << QStringList{"0000000002", "2403000001", "2403000002"} << "";
-    QTest::newRow("date") << "日期" << "2024-03-05" << QStringList{"2403000001"} << "";
-    QTest::newRow("date empty lists all") << "日期" << "" << QStringList{"0000000002", "2403000001", "2403000002"} << "";
+    QTest::addColumn<QString>("box"); // the filter box after the search
+    QTest::newRow("number padded") << "单据号" << "2" << QStringList{"0000000002"} << "" << "0000000002";
+    QTest::newRow("number empty lists all") << "单据号" << "" << QStringList{"0000000002", "2403000001", "2403000002"} << ""
+                                            << "0000000000";
+    QTest::newRow("date") << "日期" << "2024-03-05" << QStringList{"2403000001"} << "" << "2024-03-05";
+    QTest::newRow("date empty lists all") << "日期" << "" << QStringList{"0000000002", "2403000001", "2403000002"} << ""
+                                          << "";
     QTest::newRow("invalid date") << "日期" << "2024-02-30" << QStringList{"0000000002", "2403000001", "2403000002"}
-                                  << "2024-02-30是无效日期!";
-    QTest::newRow("customer number padded") << "客户号" << "13" << QStringList{"0000000002"} << "";
+                                  << "2024-02-30是无效日期!" << "2024-02-30";
+    QTest::newRow("customer number padded") << "客户号" << "13" << QStringList{"0000000002"} << "" << "000013";
         // No order: as the engine lists them.
-    QTest::newRow("customer name contains") << "客户名" << "Inc" << QStringList{"2403000002", "2403000001"} << "";
+    QTest::newRow("customer name contains") << "客户名" << "Inc" << QStringList{"2403000002", "2403000001"} << ""
+                                            << "Inc";
 }
 
 void TestQuotationWindows::listFilters()
@@ -157,6 +161,7 @@ void TestQuotationWindows::listFilters()
     QFETCH(QString, text);
     QFETCH(QStringList, listed);
     QFETCH(QString, message);
+    QFETCH(QString, box);
     f->addQuotation(QStringLiteral("2403000002"), QStringLiteral("000012"), {}, false, QStringLiteral("Toys Inc"));
     f->addQuotation(kQuote, QStringLiteral("000012"), {}, true, QStringLiteral("Big Inc"));
     f->addQuotation(QStringLiteral("0000000002"), QStringLiteral("000013"), {}, false, QStringLiteral("Other"));
@@ -171,6 +176,7 @@ void TestQuotationWindows::listFilters()
     list->search();
     QCOMPARE(DocumentFixture::values(list->dataset(), QStringLiteral("intno")), listed);
     QCOMPARE(f->msgs.last(), message);
+    QCOMPARE(list->searchBox()->text(), box);
     // Posted in blue, reversed in red.
     DatasetModel *m = list->grid()->datasetModel();
     const auto colour = [&](const QString &intno) {

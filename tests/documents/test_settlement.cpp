@@ -4,7 +4,9 @@
 // customer history, carton numbers typed into the lines kept; refusals and
 // failures half-way that leave every table as it was; two programs posting
 // or reversing the same shipment at once, of which exactly one succeeds; and
-// order lines taken into a shipment by order number.
+// order lines taken into a shipment by order number; a partly shipped order
+// copied into a new shipment and the over-delivery a posting asks about;
+// cartons typed over in a posted shipment.
 #include "data/appconfig.h"
 #include "data/errors.h"
 #include "documentfixture.h"
@@ -80,6 +82,8 @@ private slots:
     void twoProgramsAtOnce_data();
     void twoProgramsAtOnce();
     void orderLinesByNumber();
+    void partlyShippedOrder();
+    void cartonsTypedInAPostedShipment();
     void orderNumberRefusals_data();
     void orderNumberRefusals();
 };
@@ -354,6 +358,76 @@ void TestSettlement::orderNumberRefusals()
     QCOMPARE(doc::copyOrderLinesIntoShipment(db(), kFirst, typed), std::optional<QString>(message));
     QCOMPARE(f->snapshot(), before);
 }
+
+// An order line of 100 cartons of which a posted shipment took 60: "转抄出货"
+// proposes the 40 still to ship, leaves out a line shipped in full and
+// copies an untouched line with all its cartons; a shipment carrying more
+// than is open is named, line by line, in the question posting asks.
+void TestSettlement::partlyShippedOrder()
+{
+    f->addCustomer(kCustomer, QStringLiteral("C12"), QStringLiteral("Toys Inc"));
+    f->addProduct(QStringLiteral("0000000005"), QStringLiteral("A-5"), QStringLiteral("积木"));
+    f->addOrder(kOrder, kCustomer, {});
+    const QString partly = f->addOrderLine(kOrder, {.spmc = "积木", .spintno = "A-5", .sl_s = 12, .ss = 100});
+    const QString shipped = f->addOrderLine(kOrder, {.spmc = "小车", .spintno = "A-6", .sl_s = 6, .ss = 5});
+    const QString untouched = f->addOrderLine(kOrder, {.spmc = "毛绒熊", .spintno = "A-7", .sl_s = 24, .ss = 8});
+    f->addShipment(kFirst, kCustomer,
+                   {{.spmc = "积木", .spintno = "A-5", .sl_s = 12, .ss = 60, .planintno = partly},
+                    {.spmc = "小车", .spintno = "A-6", .sl_s = 6, .ss = 5, .planintno = shipped}});
+    // Nothing was open beyond what it carries.
+    QVERIFY(doc::overDeliveries(db(), kFirst).empty());
+    QCOMPARE(doc::postShipment(db(), kFirst), std::nullopt);
+
+    doc::OrderHeader h;
+    h.custintno = kCustomer;
+    h.custname = QStringLiteral("Toys Inc");
+    const QString copy = doc::copyOrderToShipment(db(), kOrder, h, QDate(2024, 3, 20));
+    QCOMPARE(f->lineColumn(QStringLiteral("outdetail"), copy, QStringLiteral("planintno")), (QStringList{partly, untouched}));
+    QCOMPARE(f->lineColumn(QStringLiteral("outdetail"), copy, QStringLiteral("ss")), (QStringList{"40", "8"}));
+    QVERIFY(doc::overDeliveries(db(), copy).empty());
+
+    // The clerk types the full 100 again, and a shipment names the line
+    // shipped in full.
+    f->exec(QStringLiteral("update outdetail set ss=100 where planintno=:p1 and mainintno=:p2"), {{"p1", partly}, {"p2", copy}});
+    f->addShipment(kSecond, kCustomer, {{.spmc = "小车", .spintno = "A-6", .sl_s = 6, .ss = 1, .planintno = shipped}});
+    const std::vector<doc::OverDelivery> over = doc::overDeliveries(db(), copy);
+    QCOMPARE(int(over.size()), 1);
+    QCOMPARE(over[0].spmc, QStringLiteral("积木"));
+    QCOMPARE(over[0].shippingSs, 100.0);
+    QCOMPARE(over[0].shippingSl, 1200.0);
+    QCOMPARE(over[0].openSs, 40.0);
+    QCOMPARE(over[0].openSl, 480.0);
+    const QString question = doc::overDeliveryQuestion(over);
+    QVERIFY(question.startsWith(doc::kOverDeliveryQuestion));
+    QVERIFY2(question.contains(QStringLiteral("A-5 积木")) && question.contains(QStringLiteral("100")) &&
+                 question.contains(QStringLiteral("40")),
+             qPrintable(question));
+    QCOMPARE(int(doc::overDeliveries(db(), kSecond).size()), 1);
+    // A shipment naming no order line delivers nothing beyond.
+    f->addShipment(kImported, kCustomer, {{.spmc = "积木", .spintno = "A-5", .sl_s = 12, .ss = 500}});
+    QVERIFY(doc::overDeliveries(db(), kImported).empty());
+}
+
+// Cartons typed over in a posted shipment: its quantity follows, and the
+// order's open cartons and open pieces change together.
+void TestSettlement::cartonsTypedInAPostedShipment()
+{
+    const QString line = orderAndShipments();
+    QCOMPARE(doc::postShipment(db(), kFirst), std::nullopt);
+    QCOMPARE(orderLine(line).css, 4.0);
+    QCOMPARE(orderLine(line).csl, 48.0);
+    f->exec(QStringLiteral("update outdetail set ss=5 where mainintno=:p1"), {{"p1", kFirst}});
+    doc::restatePostedShipment(db(), kFirst);
+    QCOMPARE(f->lineColumn(QStringLiteral("outdetail"), kFirst, QStringLiteral("sl")), QStringList{"60"});
+    QCOMPARE(f->headerValue(QStringLiteral("outlist"), kFirst, QStringLiteral("hjss")), QStringLiteral("5"));
+    QCOMPARE(orderLine(line).css, 5.0);
+    QCOMPARE(orderLine(line).csl, 60.0);
+    // The posted order's "刷新" counts the same.
+    doc::recomputePostedOrder(db(), kOrder);
+    QCOMPARE(orderLine(line).css, 5.0);
+    QCOMPARE(orderLine(line).csl, 60.0);
+}
+
 
 // Another machine: posts or reverses one shipment at a given moment and
 // prints "done" or the refusal.
