@@ -60,7 +60,11 @@ int fits(double space, double size)
 class Packer
 {
 public:
-    Packer(const ContainerType &t, int typeIndex, bool keep) : t_(t), keep_(keep) { out.type = typeIndex; }
+    Packer(const ContainerType &t, int typeIndex, bool keep, double smallestSide = 0)
+        : minSide_(smallestSide), t_(t), keep_(keep)
+    {
+        out.type = typeIndex;
+    }
 
     int place(int lineIndex, const LoadLine &line, int n)
     {
@@ -300,7 +304,9 @@ private:
 
     void addSpace(const Space &sp)
     {
-        if (sp.x1 - sp.x0 < 1 || sp.y1 - sp.y0 < 1 || sp.z1 - sp.z0 < 1)
+        // Room too small for the smallest carton side stays empty.
+        const double least = std::max(1.0, minSide_ - eps);
+        if (sp.x1 - sp.x0 < least || sp.y1 - sp.y0 < least || sp.z1 - sp.z0 < least)
             return;
         // Rests of neighbouring walls join into one long box.
         for (Space &o : spaces_)
@@ -326,8 +332,15 @@ private:
     int fillSpaces(const QVector<Orientation> &os, int n)
     {
         int placed = 0;
+        double side = os.first().dx;
+        for (const Orientation &o : os)
+            side = std::min({side, o.dx, o.dy, o.dz});
         for (int i = 0; i < spaces_.size() && placed < n;) {
             const Space sp = spaces_[i];
+            if (sp.x1 - sp.x0 < side - eps || sp.y1 - sp.y0 < side - eps || sp.z1 - sp.z0 < side - eps) {
+                ++i;
+                continue;
+            }
             const Orientation *best = nullptr;
             long long bestRoom = 0;
             for (const Orientation &o : os) {
@@ -357,6 +370,7 @@ private:
     }
 
     QVector<Space> spaces_;
+    double minSide_ = 0;
     double wallUsedWidth_ = 0;
     const ContainerType &t_;
     bool keep_ = true;
@@ -365,6 +379,17 @@ private:
     double wallX_ = 0, wallDepth_ = 0;
     double shelfZ_ = 0, shelfH_ = 0, shelfY_ = 0;
 };
+
+double smallestSide(const QVector<LoadLine> &lines)
+{
+    double side = 0;
+    for (const LoadLine &l : lines)
+        if (l.count > 0 && measured(l)) {
+            const double m = std::min({l.length, l.width, l.height});
+            side = side > 0 ? std::min(side, m) : m;
+        }
+    return side;
+}
 
 bool fitsAnyType(const LoadLine &line, const QVector<ContainerType> &types)
 {
@@ -488,8 +513,9 @@ LoadPlan planMix(const QVector<LoadLine> &lines, const QVector<ContainerType> &t
             left[i] = count;
     }
     const QVector<int> order = loadingOrder(lines);
+    const double side = smallestSide(lines);
     for (int t : containerSequence(types, plan.mix)) {
-        Packer packer(types[t], t, keepPlacements);
+        Packer packer(types[t], t, keepPlacements, side);
         for (int i : order)
             if (left[i] > 0)
                 left[i] -= packer.place(i, lines[i], left[i]);
@@ -505,7 +531,7 @@ int capacity(const LoadLine &line, const ContainerType &type)
 {
     LoadLine one = line;
     one.count = std::numeric_limits<int>::max() / 4;
-    Packer packer(type, 0, false);
+    Packer packer(type, 0, false, smallestSide({line}));
     return packer.place(0, one, one.count);
 }
 
@@ -518,6 +544,7 @@ MixProposal proposeMixes(const QVector<LoadLine> &lines, const QVector<Container
             result.unloadable.append(m);
 
     const QVector<int> order = loadingOrder(lines);
+    const double side = smallestSide(lines);
     QVector<int> start(lines.size());
     double totalVolume = 0, totalWeight = 0;
     for (const Misfit &m : none.misfits)
@@ -529,7 +556,9 @@ MixProposal proposeMixes(const QVector<LoadLine> &lines, const QVector<Container
 
     QHash<QString, bool> tried;
     QVector<LoadPlan> found;
-    auto addCandidate = [&](const Mix &mix) {
+    // A candidate loaded in the order planMix loads it (larger types first)
+    // is taken as simulated; any other is planned again in that order.
+    auto addCandidate = [&](const Mix &mix, const QVector<LoadedContainer> *simulated) {
         QStringList key;
         for (int c : mix)
             key << QString::number(c);
@@ -537,12 +566,22 @@ MixProposal proposeMixes(const QVector<LoadLine> &lines, const QVector<Container
         if (tried.contains(k))
             return;
         tried.insert(k, true);
+        if (simulated) {
+            LoadPlan p;
+            p.mix = mix;
+            p.cost = mixCost(types, mix);
+            p.containers = *simulated;
+            p.misfits = result.unloadable;
+            found.append(p);
+            return;
+        }
         LoadPlan p = planMix(lines, types, mix, false);
         if (p.complete())
             found.append(p);
     };
     if (totalVolume <= 0) {
-        addCandidate(Mix(types.size(), 0));
+        const QVector<LoadedContainer> none;
+        addCandidate(Mix(types.size(), 0), &none);
     }
 
     // For each type, fill containers of it one after the other; whenever the
@@ -551,12 +590,13 @@ MixProposal proposeMixes(const QVector<LoadLine> &lines, const QVector<Container
         QVector<int> left = start;
         double volumeLeft = totalVolume, weightLeft = totalWeight;
         int used = 0;
+        QVector<LoadedContainer> loaded;
         for (int guard = 0; guard < 10000; ++guard) {
             for (int tail = 0; tail < types.size(); ++tail) {
                 const ContainerType &u = types[tail];
                 if (volumeLeft > u.volume() + eps || (u.payloadKg > 0 && weightLeft > u.payloadKg + eps))
                     continue;
-                Packer trial(u, tail, false);
+                Packer trial(u, tail, false, side);
                 bool all = true;
                 for (int i : order)
                     if (left[i] > 0)
@@ -565,22 +605,26 @@ MixProposal proposeMixes(const QVector<LoadLine> &lines, const QVector<Container
                     Mix mix(types.size(), 0);
                     mix[main] += used;
                     mix[tail] += 1;
-                    addCandidate(mix);
+                    const bool inOrder = used == 0 || u.volume() <= types[main].volume() + eps;
+                    QVector<LoadedContainer> simulated = loaded;
+                    simulated.append(trial.out);
+                    addCandidate(mix, inOrder ? &simulated : nullptr);
                 }
             }
-            Packer packer(types[main], main, false);
+            Packer packer(types[main], main, false, side);
             for (int i : order)
                 if (left[i] > 0)
                     left[i] -= packer.place(i, lines[i], left[i]);
             if (packer.out.cartonCount == 0)
                 break;
             ++used;
+            loaded.append(packer.out);
             volumeLeft -= packer.out.usedVolume;
             weightLeft -= packer.out.weightKg;
             if (std::all_of(left.begin(), left.end(), [](int c) { return c <= 0; })) {
                 Mix mix(types.size(), 0);
                 mix[main] = used;
-                addCandidate(mix);
+                addCandidate(mix, &loaded);
                 break;
             }
         }
