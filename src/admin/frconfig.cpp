@@ -62,7 +62,8 @@ const CompanyBox kCompanyBoxes[] = {
 constexpr int kLogoWidth = 145;
 
 const char *const kTabTitles[] = {"公司资料", "数据设置", "包装方式", "产品类别", "国家地区",
-                                  "货币种类", "运费设置", "订单注意内容", "定单注意内容", "其它设置"};
+                                  "货币种类", "运费设置", "订单注意内容", "定单注意内容", "其它设置",
+                                  "货柜规格"};
 
 // One row of the data settings: label and box.
 struct DataBox {
@@ -120,7 +121,9 @@ Tfrconfig::Tfrconfig(QWidget *parent) : QWidget(parent, editorWindowFlags() | Qt
         pages << t;
         connect(t, &OptionListTab::backRequested, this, &QWidget::close);
     }
-    pages << buildNotesTab(false) << buildNotesTab(true) << buildOtherTab();
+    m_containers = buildContainerTab();
+    connect(m_containers, &OptionListTab::backRequested, this, &QWidget::close);
+    pages << buildNotesTab(false) << buildNotesTab(true) << buildOtherTab() << m_containers;
     for (int i = 0; i < pages.size(); ++i) {
         pages[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
         PC1->addTab(pages[i], QString::fromUtf8(kTabTitles[i]));
@@ -150,6 +153,7 @@ void Tfrconfig::showTab(Tab tab) { PC1->setCurrentIndex(tab); }
 
 OptionListTab *Tfrconfig::listTab(Tab tab) const
 {
+    if (tab == ContainerTab) return m_containers;
     const int i = int(tab) - int(PackageTab);
     return i >= 0 && i < m_lists.size() ? m_lists[i] : nullptr;
 }
@@ -169,7 +173,8 @@ void Tfrconfig::closeEvent(QCloseEvent *e)
     // with "确定" is dropped.
     Dataset *company = frdm->ATcompany;
     if (company->state() == Dataset::State::Edit || company->state() == Dataset::State::Insert) company->cancel();
-    for (Dataset *d : {frdm->Atconfig, frdm->AQpackage, frdm->AQptype, frdm->AQhbzl, frdm->AQcountry, frdm->AQpcyh}) {
+    for (Dataset *d : {frdm->Atconfig, frdm->AQpackage, frdm->AQptype, frdm->AQhbzl, frdm->AQcountry, frdm->AQpcyh,
+                       frdm->dataset(QStringLiteral("AQhjgg"))}) {
         if (d->state() == Dataset::State::Edit || d->state() == Dataset::State::Insert) d->cancel();
         d->close();
     }

@@ -171,7 +171,7 @@ public:
 
     enum Tab {
         CompanyTab, DataTab, PackageTab, CategoryTab, CountryTab, CurrencyTab, FreightTab,
-        OrderNotesTab, FactoryNotesTab, OtherTab
+        OrderNotesTab, FactoryNotesTab, OtherTab, ContainerTab
     };
     QTabWidget *tabs() const { return PC1; }
     void showTab(Tab tab);
@@ -205,6 +205,7 @@ private:
     QWidget *buildNotesTab(bool factoryOrders);
     QWidget *buildOtherTab();
     QList<OptionListTab *> buildListTabs();
+    OptionListTab *buildContainerTab();
     void tabChanged(int index);
     void companyShown();
     void dataShown();
@@ -224,6 +225,7 @@ private:
     QButtonGroup *m_scheme = nullptr;
     FolderChooser *m_picFolder = nullptr, *m_topFolder = nullptr;
     QList<OptionListTab *> m_lists;
+    OptionListTab *m_containers = nullptr;
     bool m_shown = false;
 };
 

@@ -362,4 +362,30 @@ QList<OptionListTab *> Tfrconfig::buildListTabs()
     return tabs;
 }
 
+// The container types the load planner fills: inner measures, door and
+// payload. Their freight comes from the freight rates of the same type.
+OptionListTab *Tfrconfig::buildContainerTab()
+{
+    using K = ListBoxKind;
+    ListTabSetup containers;
+    Dataset *types = frdm->dataset(QStringLiteral("AQhjgg"));
+    containers.dataset = types;
+    containers.table = QStringLiteral("hjgg");
+    containers.boxes = {{"Ehjtype1", "hjtype", "货柜类型", K::Text}, {"Encd", "ncd", "内长(cm)", K::Rate},
+                        {"Enkd", "nkd", "内宽(cm)", K::Rate},        {"Engd", "ngd", "内高(cm)", K::Rate},
+                        {"Emkd", "mkd", "门宽(cm)", K::Rate},        {"Emgd", "mgd", "门高(cm)", K::Rate},
+                        {"Ezdzz", "zdzz", "最大载重(kg)", K::Rate},  {"MaskEdit3", "xgdate", "修改日期", K::Date},
+                        {"Eopname2", "opname", "修改人", K::Chinese}};
+    containers.columns = {{"hjtype", "货柜类型", 80}, {"ncd", "内长(cm)", 70},  {"nkd", "内宽(cm)", 70},
+                          {"ngd", "内高(cm)", 70},    {"mkd", "门宽(cm)", 70},  {"mgd", "门高(cm)", 70},
+                          {"zdzz", "最大载重(kg)", 90}, {"xgdate", "修改日期", 80}, {"opname", "修改人", 64}};
+    containers.clearWhenEmptied = false;
+    containers.addDefaults = true;
+    containers.lastBoxEntersSave = false;
+    containers.goneMessage = QStringLiteral("该货柜规格已被删除,不能保存修改！");
+    for (const char *c : {"ncd", "nkd", "ngd", "mkd", "mgd", "zdzz"})
+        types->setDisplayFormat(QLatin1String(c), QStringLiteral("0.0"));
+    return new OptionListTab(containers);
+}
+
 } // namespace sl

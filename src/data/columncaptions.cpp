@@ -61,6 +61,8 @@ mark: mark 唛头, rmark 正唛, rmark1 正唛二, lmark 侧唛, nmark 内唛, r
 export: szbj 选, fieldnameen 字段名, fieldnamecn 中文标题
 hbzl: allname 货币名称, name 名称缩写, hbfh 货币符号, hbhl 货币汇率, opname 修改人, xgdate 修改日期
 pcyh: destport 目的地, hjtype 货柜类型, pcyh 每车运费, opname 修改人, xgdate 修改日期
+hjgg: hjtype 货柜类型, ncd 内长(cm), nkd 内宽(cm), ngd 内高(cm), mkd 门宽(cm), mgd 门高(cm), zdzz 最大载重(kg),
+  opname 修改人, xgdate 修改日期
 country: bh 国家编号, name 国家名称, cybj 常用标志, hgbh 海关编号, nameen 英文名称, zzbj 区域组织
 dateconfig: ksdate 开始日期, jsdate 结束日期, bz 隐藏出厂价
 nextno: tablename 单据表, intno 下一单号

@@ -8,6 +8,7 @@
 #include "numbering.h"
 #include "pgconnection.h"
 #include "pgserver.h"
+#include "seed.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -574,6 +575,7 @@ void Database::createSchema()
     for (const TableDef &t : schemaTables()) {
         if (!hasTable(t.name)) {
             for (const QString &s : m_dialect->createTable(t)) execNative(s);
+            seedNewTable(*this, t.name);
             continue;
         }
         const QStringList have = tableColumns(t.name);

@@ -472,6 +472,17 @@ table pcyh
   pcyh double
   opname text(12)
   xgdate datetime
+table hjgg
+  intno text(10) key code
+  hjtype text(10)
+  ncd double
+  nkd double
+  ngd double
+  mkd double
+  mgd double
+  zdzz double
+  opname text(12)
+  xgdate datetime
 table country
   intno text(10) key code
   bh text(4)

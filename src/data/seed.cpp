@@ -58,4 +58,25 @@ QStringList ensureSeedRows(Database &db)
     return missing;
 }
 
+void seedNewTable(Database &db, const QString &table)
+{
+    if (table.compare(QLatin1String("hjgg"), Qt::CaseInsensitive) != 0) return;
+    struct Type {
+        const char *name;
+        double length, width, height, doorWidth, doorHeight, payload;
+    };
+    // ISO dry containers: inner measures and door opening in cm, payload in kg.
+    const Type types[] = {{"20'GP", 589.8, 235.2, 239.3, 234.0, 228.0, 28200},
+                          {"40'GP", 1203.2, 235.2, 239.3, 234.0, 228.0, 26700},
+                          {"40'HQ", 1203.2, 235.2, 269.8, 234.0, 258.5, 26500},
+                          {"45'HQ", 1355.6, 235.2, 269.8, 234.0, 258.5, 27700}};
+    int i = 1;
+    for (const Type &t : types)
+        db.exec(QStringLiteral("insert into hjgg (intno, hjtype, ncd, nkd, ngd, mkd, mgd, zdzz, opname) "
+                               "values (:p1,:p2,:p3,:p4,:p5,:p6,:p7,:p8,'999')"),
+                {{"p1", QStringLiteral("%1").arg(i++, 10, 10, QLatin1Char('0'))}, {"p2", QLatin1String(t.name)},
+                 {"p3", t.length}, {"p4", t.width}, {"p5", t.height}, {"p6", t.doorWidth}, {"p7", t.doorHeight},
+                 {"p8", t.payload}});
+}
+
 } // namespace sl

@@ -13,5 +13,8 @@ namespace sl {
 QStringList missingSeedRows(Database &db);
 // Adds the missing rows in one write transaction; returns what it added.
 QStringList ensureSeedRows(Database &db);
+// The first rows of a table just created (the usual container types with
+// their inner measures, door and payload); nothing for other tables.
+void seedNewTable(Database &db, const QString &table);
 
 } // namespace sl

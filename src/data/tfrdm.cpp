@@ -59,6 +59,8 @@ Tfrdm::Tfrdm(QObject *parent) : QObject(parent), m_db(new Database)
     AQmark = make(QStringLiteral("AQmark"), K::Query, QStringLiteral("SELECT * from mark"));
     AQhbzl = make(QStringLiteral("AQhbzl"), K::Query, QStringLiteral("SELECT * from hbzl"));
     AQpcyh = make(QStringLiteral("AQpcyh"), K::Query, QStringLiteral("SELECT * from pcyh"));
+    // Container types with their measures (the load planner and its options tab).
+    make(QStringLiteral("AQhjgg"), K::Query, QStringLiteral("SELECT * from hjgg"));
     AQcountry = make(QStringLiteral("AQcountry"), K::Query, QStringLiteral("SELECT * from country"));
     AQexport = make(QStringLiteral("AQexport"), K::Query, QStringLiteral("SELECT * from export"));
     Atconfig = make(QStringLiteral("Atconfig"), K::Table, QStringLiteral("config"));

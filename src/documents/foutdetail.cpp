@@ -1,5 +1,6 @@
 #include "foutdetail.h"
 
+#include "loading/frloadplan.h"
 #include "data/dataset.h"
 #include "data/formats.h"
 #include "data/session.h"
@@ -60,6 +61,10 @@ Tfrfoutdetail::Tfrfoutdetail(QWidget *parent)
                      {"dj_j", "厂价", 52},      {"spmc1", "英文名", 170},   {"spbzxh1", "英文包装方式", 110}};
     s.postedEditableColumns = {QStringLiteral("units"), QStringLiteral("spds"), QStringLiteral("ss"),
                                QStringLiteral("dj")};
+    const auto loadPlan = [this] {
+        postPendingLine();
+        loading::openLoadPlan(this, loading::DocumentKind::Shipment, documentNumber());
+    };
     s.tools = {
         {"ToolButtonCancel", QStringLiteral("   冲数   "), QStringLiteral("抹帐"), [this] { cancelClick(); }},
         {"ToolButtonPrintCustoms", QStringLiteral("报关单"), {}, print("outbgd")},
@@ -68,9 +73,11 @@ Tfrfoutdetail::Tfrfoutdetail(QWidget *parent)
         {"ToolButtonPrintInvoice", QStringLiteral("发货票"), {}, print("outfp")},
         {"ToolButtonCopy", QStringLiteral("转抄"), QStringLiteral("转抄生成新出货单"), [this] { copyClick(); }},
         {"ToolButtonVoid", QStringLiteral("废弃"), {}, [this] { voidClick(); }},
+        {"ToolButtonLoadPlan", QStringLiteral("装柜计划"), {}, loadPlan},
         {"ToolButtonReturn", QStringLiteral("退回"), {}, [this] { returnClick(); }},
     };
-    s.menu = {{"ActionExport", QStringLiteral("导出到EXCEL"), [this] { exportWorkbook(); }}};
+    s.menu = {{"ActionExport", QStringLiteral("导出到EXCEL"), [this] { exportWorkbook(); }},
+              {"ActionLoadPlan", QStringLiteral("装柜计划"), loadPlan},};
     setShipmentExportAndTotals(s);
     buildDocument(s, header, QStringLiteral("出货单明细"));
     setDesignSize({800, 600});

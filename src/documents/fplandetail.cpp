@@ -1,5 +1,6 @@
 #include "fplandetail.h"
 
+#include "loading/frloadplan.h"
 #include "data/dataset.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
@@ -17,6 +18,10 @@ Tfrfplandetail::Tfrfplandetail(QWidget *parent) : OrderWindow(true, parent)
     DocumentEditorSetup s = orderSetup(true);
     // A posted order prints as it stands: no recompute.
     const auto print = [this](const char *name) { return [this, name] { printTemplate(QLatin1String(name), false); }; };
+    const auto loadPlan = [this] {
+        postPendingLine();
+        loading::openLoadPlan(this, loading::DocumentKind::Order, documentNumber());
+    };
     s.tools = {
         {"ToolButtonVoid", QStringLiteral("废弃"), {}, [this] { voidClick(); }},
         {"ToolButtonCancel", QStringLiteral("冲数"), {}, [this] { cancelClick(); }},
@@ -28,12 +33,14 @@ Tfrfplandetail::Tfrfplandetail(QWidget *parent) : OrderWindow(true, parent)
         {"ToolButtonCopy", QStringLiteral("转抄"), QStringLiteral("转抄生成新订货单"), [this] { copyClick(); }},
         {"ToolButtonCopyShipment", QStringLiteral("转抄出货单"), QStringLiteral("转抄生成新出货单"),
          [this] { copyToShipment(); }},
+        {"ToolButtonLoadPlan", QStringLiteral("装柜计划"), {}, loadPlan},
         {"ToolButtonReturn", QStringLiteral("退回"), {}, [this] { returnClick(); }},
     };
     s.menu = {
         {"ActionPrintPictures", QStringLiteral("打印订货单(含图片)"), print("plandetail4")},
         {"ActionExport", QStringLiteral("将资料导出到EXCEL"), [this] { exportWorkbook(); }},
         {"ActionImportShipment", QStringLiteral("将订单导入到出货单"), [this] { importIntoShipment(); }},
+        {"ActionLoadPlan", QStringLiteral("装柜计划"), loadPlan},
     };
     s.statusHints = {QStringLiteral("已记帐的订单不能再修改，可用来跟踪出货单的出货情况。存货单是打印订货单中未出货的数量。")};
     buildDocument(s, headerGroup(), QStringLiteral("订货明细单"));

@@ -1,5 +1,6 @@
 #include "outdetail.h"
 
+#include "loading/frloadplan.h"
 #include "data/dataset.h"
 #include "data/errors.h"
 #include "data/formats.h"
@@ -92,6 +93,10 @@ Tfroutdetail::Tfroutdetail(QWidget *parent)
     s.recomputeColumns = {QStringLiteral("ss"), QStringLiteral("dj")};
     s.codeFocusColumn = QStringLiteral("ss");
     s.gridHint = QStringLiteral("要选择样品,双击某行进入商品表");
+    const auto loadPlan = [this] {
+        postPendingLine();
+        loading::openLoadPlan(this, loading::DocumentKind::Shipment, documentNumber());
+    };
     s.tools = {
         {"ToolButtonAddLine", QStringLiteral("新增行&A"), {}, [this] { addLineClick(); }},
         {"ToolButtonDeleteLine", QStringLiteral("删除行&D"), {}, [this] { deleteLineClick(); }},
@@ -102,12 +107,14 @@ Tfroutdetail::Tfroutdetail(QWidget *parent)
         {"ToolButtonPrintPacking", QStringLiteral("装箱单"), {}, print("outzsd")},
         {"ToolButtonPrintInvoice", QStringLiteral("发货票"), {}, print("outfp")},
         {"ToolButtonCopy", QStringLiteral("转抄"), QStringLiteral("转抄生成新出货单"), [this] { copyClick(); }},
+        {"ToolButtonLoadPlan", QStringLiteral("装柜计划"), {}, loadPlan},
         {"ToolButtonReturn", QStringLiteral("退回&Q"), {}, [this] { returnClick(); }},
     };
     s.menu = {
         {"ActionExport", QStringLiteral("导出到EXCEL"), [this] { exportWorkbook(); }},
         {"ActionPickOrders", QStringLiteral("到订货单中选取"), [this] { pickFromOrders(); }},
         {"ActionPickSamples", QStringLiteral("到样品资料选取样品"), [this] { pickSamples(); }},
+        {"ActionLoadPlan", QStringLiteral("装柜计划"), loadPlan},
         {"Separator1", QString(), nullptr},
         {"ActionDesignCustoms", QStringLiteral("设计报关单"), design("outbgd")},
         {"ActionDesignShipment", QStringLiteral("设计出货单"), design("outdetail")},

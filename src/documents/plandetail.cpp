@@ -1,5 +1,6 @@
 #include "plandetail.h"
 
+#include "loading/frloadplan.h"
 #include "data/dataset.h"
 #include "data/errors.h"
 #include "data/formats.h"
@@ -279,6 +280,10 @@ Tfrplandetail::Tfrplandetail(QWidget *parent) : OrderWindow(false, parent)
     const auto print = [this](const char *name) { return [this, name] { printTemplate(QLatin1String(name), true); }; };
     const auto design = [this](const char *name) { return [this, name] { designTemplate(QLatin1String(name)); }; };
     const auto restore = [](const char *name) { return [name] { rpt::restoreTemplate(QLatin1String(name), false); }; };
+    const auto loadPlan = [this] {
+        postPendingLine();
+        loading::openLoadPlan(this, loading::DocumentKind::Order, documentNumber());
+    };
     s.tools = {
         {"ToolButtonAddLine", QStringLiteral("新增行&A"), {}, [this] { addLineClick(); }},
         {"ToolButtonDeleteLine", QStringLiteral("删除行&D"), {}, [this] { deleteLineClick(); }},
@@ -290,6 +295,7 @@ Tfrplandetail::Tfrplandetail(QWidget *parent) : OrderWindow(false, parent)
         {"ToolButtonPrint", QStringLiteral("订货单"), {}, print("plandetail")},
         {"ToolButtonCopy", QStringLiteral("转抄"), QStringLiteral("转抄生成新订货单"), [this] { copyClick(); }},
         {"ToolButtonCopyShipment", QStringLiteral("转抄出货"), QStringLiteral("转抄生成新出货单"), [this] { copyToShipment(); }},
+        {"ToolButtonLoadPlan", QStringLiteral("装柜计划"), {}, loadPlan},
         {"ToolButtonReturn", QStringLiteral("退回&Q"), {}, [this] { returnClick(); }},
         {"ToolButtonPrintStock", QStringLiteral("存货单"), {}, print("plandetail1"), false},
     };
@@ -298,6 +304,7 @@ Tfrplandetail::Tfrplandetail(QWidget *parent) : OrderWindow(false, parent)
         {"ActionExport", QStringLiteral("导出资料到EXCEL"), [this] { exportWorkbook(); }},
         {"ActionImportShipment", QStringLiteral("将该单导入到出货单"), [this] { importIntoShipment(); }},
         {"ActionPickSamples", QStringLiteral("到样品资料选取样品"), [this] { pickSamples(); }},
+        {"ActionLoadPlan", QStringLiteral("装柜计划"), loadPlan},
         {"Separator1", QString(), nullptr},
         {"ActionDesign", QStringLiteral("设计订货单"), design("plandetail")},
         {"ActionDesignCustomer", QStringLiteral("设计客户订单"),
