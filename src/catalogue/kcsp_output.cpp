@@ -16,6 +16,14 @@ namespace sl {
 
 namespace {
 constexpr int kMarkColumn = 0;
+
+// The marked samples and the company's letterhead, opened here: the
+// catalogue prints whether or not another window opened the company first.
+QList<rpt::Binding> catalogueBindings(Dataset *samples)
+{
+    if (!frdm->ATcompany->active()) frdm->ATcompany->open();
+    return {{QStringLiteral("RMDBDataSet1"), samples}, {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}};
+}
 } // namespace
 
 void TFrkcsp::quickPrint(const QString &templateName)
@@ -31,8 +39,7 @@ void TFrkcsp::quickPrint(const QString &templateName)
         return;
     }
     if (quotation && !frdm->Atconfig->active()) frdm->Atconfig->open();
-    rpt::previewTemplate(templateName,
-                         {{QStringLiteral("RMDBDataSet1"), ds}, {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}}, this);
+    rpt::previewTemplate(templateName, catalogueBindings(ds), this);
     if (quotation) frdm->Atconfig->close();
     // Back to what the grid may hold.
     listMarkedWith(order);
@@ -52,8 +59,7 @@ void TFrkcsp::designReport(const QString &templateName)
         if (p1.isValid()) ds->setParam(QStringLiteral("p1"), p1);
         ds->open();
     }
-    rpt::designTemplate(templateName,
-                        {{QStringLiteral("RMDBDataSet1"), ds}, {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}}, this);
+    rpt::designTemplate(templateName, catalogueBindings(ds), this);
     search();
 }
 

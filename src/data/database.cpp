@@ -9,6 +9,7 @@
 #include "pgconnection.h"
 #include "pgserver.h"
 #include "seed.h"
+#include "schema.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -559,6 +560,19 @@ bool Database::hasTable(const QString &table)
     return !queryNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND lower(name)=lower(:t)"),
                         {{"t", table}})
                 .rows.isEmpty();
+}
+
+int Database::textColumnWidth(const QString &table, const QString &column)
+{
+    if (!hasColumn(table, column)) return 0;
+    if (!m_pg) return columnWidth(table, column);
+    return m_pg
+        ->query(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE table_schema = "
+                               "current_schema() AND table_name = :t AND column_name = :c"),
+                {{QStringLiteral("t"), table.toLower()}, {QStringLiteral("c"), column.toLower()}})
+        .rows.value(0)
+        .value(0)
+        .toInt();
 }
 
 bool Database::hasColumn(const QString &table, const QString &column)

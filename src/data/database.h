@@ -93,6 +93,10 @@ public:
     QStringList tableColumns(const QString &table);
     bool hasTable(const QString &table);
     bool hasColumn(const QString &table, const QString &column);
+    // The most characters a text column takes now (0: no such column). The
+    // server holds it in the column's type; the file's widths are the checks
+    // built from the schema.
+    int textColumnWidth(const QString &table, const QString &column);
 
     // Creates every schema table that is missing, adds missing columns
     // (only the tables the upgrade does not handle), the key indexes, the

@@ -175,7 +175,7 @@ table bjlist
   custname text(40)
   tel text(30)
   fax text(16)
-  persondeal text(8)
+  persondeal text(12)
   djh text(10)
   outdate datetime
   hjss double
@@ -188,7 +188,7 @@ table bjlist
   remark text(100)
   cancel bool
   pass bool
-  hbzl text(6)
+  hbzl text(12)
   hbhl double
   trademeans text(16)
   yjl double
@@ -254,7 +254,7 @@ table planlist
   custid text(6)
   custintno text(6)
   custname text(40)
-  persondeal text(8)
+  persondeal text(12)
   tel text(30)
   hjss double
   hjsl double
@@ -269,7 +269,7 @@ table planlist
   employee text(10)
   remark1 memo
   awake bool
-  hbzl text(6)
+  hbzl text(12)
   hbhl double
 table plandetail
   intno text(10) key code
@@ -325,7 +325,7 @@ table outlist
   custname text(40)
   tel text(30)
   fax text(16)
-  persondeal text(8)
+  persondeal text(12)
   djh text(10)
   outdate datetime
   hjss double
@@ -338,7 +338,7 @@ table outlist
   remark text(100)
   cancel bool
   pass bool
-  hbzl text(6)
+  hbzl text(12)
   hbhl double
   trademeans text(16)
   yjl double

@@ -1,5 +1,6 @@
 #include "upgrade.h"
 
+#include "schema.h"
 #include "tfrdm.h"
 
 namespace sl {
@@ -45,6 +46,17 @@ QStringList upgradeAfterConnect(Tfrdm &dm)
                            QStringLiteral("update outdetail set splbh=''")},
                       &ran);
     }
+    // Document headers hold the customer's contact and currency as wide as
+    // the customer has them (older files cut "Hans Müller" to 8 characters).
+    for (const char *table : {"bjlist", "planlist", "outlist"})
+        for (const char *column : {"persondeal", "hbzl"}) {
+            const int width = columnWidth(QLatin1String(table), QLatin1String(column));
+            const int now = dm.ADOCon->textColumnWidth(QLatin1String(table), QLatin1String(column));
+            if (now > 0 && now < width)
+                runStatements(dm, {QStringLiteral("alter Table %1 alter Column %2 text(%3)").arg(QLatin1String(table),
+                                                                                              QLatin1String(column)).arg(width)},
+                              &ran);
+        }
     if (!ran.isEmpty()) dm.ADOCon->refreshWidthChecks();
     return ran;
 }

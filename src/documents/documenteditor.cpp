@@ -540,13 +540,20 @@ void DocumentEditorBase::showTotals(const HeaderTotals &t)
 
 // --- output ---
 
-QList<rpt::Binding> DocumentEditorBase::reportBindings()
+QList<rpt::Binding> paperBindings(Dataset *lines, Dataset *header, Dataset *partner)
 {
     if (!frdm->ATcompany->active()) frdm->ATcompany->open();
-    return {{QStringLiteral("RMDBDataSet1"), lines()},
-            {QStringLiteral("RMDBDataSet2"), headerDataset()},
-            {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}};
+    if (!frdm->Atconfig->active()) frdm->Atconfig->open();
+    else if (frdm->Atconfig->state() == Dataset::State::Browse) frdm->Atconfig->refresh();
+    QList<rpt::Binding> b = {{QStringLiteral("RMDBDataSet1"), lines},
+                             {QStringLiteral("RMDBDataSet2"), header},
+                             {QStringLiteral("RMDBDataSet3"), frdm->ATcompany},
+                             {QStringLiteral("RMDBDataSet4"), frdm->Atconfig}};
+    if (partner) b.append({QStringLiteral("RMDBDataSet5"), partner});
+    return b;
 }
+
+QList<rpt::Binding> DocumentEditorBase::reportBindings() { return paperBindings(lines(), headerDataset()); }
 
 Dataset *DocumentEditorBase::headerDataset()
 {

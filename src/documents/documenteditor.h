@@ -258,7 +258,8 @@ protected:
     void showTotals(const HeaderTotals &t);
     // Opens the lines of `number` in line order.
     void openLines(const QString &number);
-    // The datasets of print and design: lines, header and the company.
+    // The datasets of print and design: paperBindings() of the lines and
+    // the header.
     virtual QList<rpt::Binding> reportBindings();
     // The header row of the document shown, read again.
     virtual Dataset *headerDataset();
@@ -301,5 +302,12 @@ private:
     bool m_closed = false;
     QString m_addedLine; // the number of the line "新增行" made last
 };
+
+// What a document paper reads: the lines (RMDBDataSet1), the header
+// (RMDBDataSet2), the company (RMDBDataSet3), the settings with the shipping
+// marks and order notes (RMDBDataSet4) and, for the order sheets, the
+// customer or supplier (RMDBDataSet5). The company and the settings are
+// opened, the settings read again so marks saved a moment ago print.
+QList<rpt::Binding> paperBindings(Dataset *lines, Dataset *header, Dataset *partner = nullptr);
 
 } // namespace sl::documents

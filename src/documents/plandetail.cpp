@@ -160,9 +160,7 @@ void OrderWindow::writeCustomer(const Customer &customer)
 
 QList<rpt::Binding> OrderWindow::reportBindings()
 {
-    QList<rpt::Binding> b = DocumentEditorBase::reportBindings();
-    if (m_fifth) b.append({QStringLiteral("RMDBDataSet5"), m_fifth});
-    return b;
+    return paperBindings(lines(), headerDataset(), m_fifth);
 }
 
 void OrderWindow::designWith(const QString &name, Dataset *fifth)

@@ -1,6 +1,7 @@
 #include "plandetail2.h"
 
 #include "catalogue/mark.h"
+#include "documenteditor.h"
 #include "data/dataset.h"
 #include "data/formats.h"
 #include "data/tfrdm.h"
@@ -383,13 +384,8 @@ void OrderSheet::printClick()
                    QStringLiteral("select * from planlist where intno=:p1"));
     header.setParam(QStringLiteral("p1"), m_order);
     header.open();
-    if (!frdm->ATcompany->active()) frdm->ATcompany->open();
     rpt::previewTemplate(m_supplier ? QStringLiteral("plandetail3") : QStringLiteral("plandetail2"),
-                         {{QStringLiteral("RMDBDataSet1"), m_lines},
-                          {QStringLiteral("RMDBDataSet2"), &header},
-                          {QStringLiteral("RMDBDataSet3"), frdm->ATcompany},
-                          {QStringLiteral("RMDBDataSet5"), m_partner}},
-                         this);
+                         paperBindings(m_lines, &header, m_partner), this);
 }
 
 void OrderSheet::pickDeliveryDate()

@@ -38,6 +38,7 @@ void deletePartnerWithDependants(Dataset *ds, const QString &dependantsSql)
 
 void previewPartnerList(const QString &name, Dataset *ds, QWidget *parent)
 {
+    if (!frdm->ATcompany->active()) frdm->ATcompany->open();
     rpt::previewTemplate(name,
                          {{QStringLiteral("RMDBDataSet1"), ds}, {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}},
                          parent);

@@ -256,12 +256,14 @@ void PropertyPanel::build()
     for (const designer::NamedFormat &f : designer::displayFormats()) m_format->addItem(f.caption, f.format);
     m_wrap = check("propWordWrap", QStringLiteral("自动换行"));
     m_canGrow = check("propCanGrow", QStringLiteral("内容多时自动增高"));
+    m_shrink = check("propShrinkToFit", QStringLiteral("内容多时缩小字体"));
     m_stretch = check("propStretch", QStringLiteral("随栏目一起增高"));
     af->addRow(QStringLiteral("水平:"), m_hAlign);
     af->addRow(QStringLiteral("垂直:"), m_vAlign);
     af->addRow(QStringLiteral("显示格式:"), m_format);
     af->addRow(m_wrap);
     af->addRow(m_canGrow);
+    af->addRow(m_shrink);
     af->addRow(m_stretch);
     v->addWidget(m_formatBox);
     connect(m_hAlign, &QComboBox::activated, this, [this] {
@@ -295,6 +297,9 @@ void PropertyPanel::build()
     });
     connect(m_canGrow, &QCheckBox::toggled, this, [this](bool on) {
         change(QStringLiteral("自动增高"), [on](ReportObject &o) { o.canGrow = on; });
+    });
+    connect(m_shrink, &QCheckBox::toggled, this, [this](bool on) {
+        change(QStringLiteral("缩小字体"), [on](ReportObject &o) { o.shrinkToFit = on; });
     });
     connect(m_stretch, &QCheckBox::toggled, this, [this](bool on) {
         change(QStringLiteral("随栏目增高"), [on](ReportObject &o) { o.stretch = on; });
@@ -513,6 +518,7 @@ void PropertyPanel::reload()
     }
     setChecked(m_wrap, o->wordWrap);
     setChecked(m_canGrow, o->canGrow);
+    setChecked(m_shrink, o->shrinkToFit);
     setChecked(m_stretch, o->stretch);
     setChecked(m_frameLeft, o->frame.left);
     setChecked(m_frameTop, o->frame.top);

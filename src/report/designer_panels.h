@@ -42,7 +42,7 @@ private:
     QCheckBox *m_bold, *m_italic, *m_underline;
     QComboBox *m_color;
     QComboBox *m_hAlign, *m_vAlign, *m_format;
-    QCheckBox *m_wrap, *m_canGrow, *m_stretch;
+    QCheckBox *m_wrap, *m_canGrow, *m_shrink, *m_stretch;
     QCheckBox *m_frameLeft, *m_frameTop, *m_frameRight, *m_frameBottom;
     QPushButton *m_frameAll, *m_frameNone;
     QDoubleSpinBox *m_frameWidth;

@@ -50,6 +50,7 @@ struct Token {
 class ParseError {
 public:
     QString message;
+    QString missingSource; // a "name." naming no bound dataset
 };
 
 class Parser {
@@ -295,6 +296,8 @@ private:
     std::unique_ptr<Node> fieldNode(const QString &source, const QString &field)
     {
         const auto [si, fi] = schema.resolve(source, field);
+        if (si < 0 && !source.isEmpty() && !schema.sources.contains(source, Qt::CaseInsensitive))
+            throw ParseError{QStringLiteral("没有数据集 %1").arg(source), source};
         if (si < 0) {
             const QString full = source.isEmpty() ? field : source + '.' + field;
             fail(QStringLiteral("找不到字段 %1").arg(full));
@@ -699,6 +702,7 @@ Expression::Expression(const QString &text, const Schema &schema) : m_text(text)
         m_hasAggregate = p.hasAggregate;
     } catch (const ParseError &e) {
         m_error = e.message;
+        m_missingSource = e.missingSource;
     }
 }
 
@@ -789,6 +793,14 @@ QString TextTemplate::evaluate(const EvalContext &ctx, const QString &displayFor
         }
     }
     return out;
+}
+
+QStringList TextTemplate::missingSources() const
+{
+    QStringList names;
+    for (const Segment &s : m_segments)
+        if (s.isExpression && !s.expression.missingSource().isEmpty()) names << s.expression.missingSource();
+    return names;
 }
 
 QStringList TextTemplate::errors() const

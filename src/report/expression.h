@@ -72,6 +72,9 @@ public:
 
     bool isValid() const { return m_root != nullptr; }
     QString error() const { return m_error; }
+    // The dataset name of a "name.field" when no dataset of that name is
+    // bound (the caller forgot it, or the template is for another window).
+    QString missingSource() const { return m_missingSource; }
     QString text() const { return m_text; }
     // Uses PAGE or PAGES: known only once the pages are laid out.
     bool usesPages() const { return m_usesPages; }
@@ -86,6 +89,7 @@ private:
     std::shared_ptr<const Node> m_root;
     QString m_text;
     QString m_error;
+    QString m_missingSource;
     bool m_usesPages = false;
     bool m_hasAggregate = false;
 };
@@ -105,6 +109,8 @@ public:
     QString evaluate(const EvalContext &ctx, const QString &displayFormat = QString()) const;
     // The errors of its expressions (for the designer).
     QStringList errors() const;
+    // Datasets its expressions name that are not bound.
+    QStringList missingSources() const;
 
     struct Segment {
         QString literal;       // when expression is not valid and raw is empty

@@ -15,6 +15,8 @@ namespace rpt {
 namespace {
 
 constexpr double kEpsilon = 0.001;
+// Points: a shrinking text stays readable.
+constexpr double kSmallestShrunkFont = 5;
 
 struct Scope {
     int source = -1;
@@ -158,6 +160,7 @@ public:
     }
 
     QStringList problems;
+    QStringList unbound; // datasets the template names that were not handed over
 
     Document run()
     {
@@ -191,6 +194,11 @@ private:
         return -1;
     }
 
+    void noteUnbound(const QString &name)
+    {
+        if (!name.isEmpty() && !unbound.contains(name, Qt::CaseInsensitive)) unbound << name;
+    }
+
     CBand compileBand(const Band &b, int defaultSource)
     {
         CBand cb;
@@ -198,8 +206,10 @@ private:
         const QString where = bandTypeCaption(b.type) + (b.name.isEmpty() ? QString() : " " + b.name);
         if (b.type == BandType::Data || b.type == BandType::Child) {
             cb.source = sourceIndex(b.dataset);
-            if (cb.source < 0 || !src[cb.source])
+            if (cb.source < 0 || !src[cb.source]) {
                 problems << QStringLiteral("%1: 没有数据集 %2").arg(where, b.dataset);
+                noteUnbound(b.dataset);
+            }
             if (cb.source >= 0) defaultSource = cb.source;
         }
         Schema sc = schema;
@@ -211,11 +221,13 @@ private:
                 || (o.type == ObjectType::Image && o.imageSource == ImageSource::File)) {
                 co.text = TextTemplate(o.text, sc);
                 for (const QString &e : co.text.errors()) problems << where + ": " + e;
+                for (const QString &m : co.text.missingSources()) noteUnbound(m);
             } else if (o.type == ObjectType::Image && o.imageSource == ImageSource::Field) {
                 QString f = o.text.trimmed();
                 if (f.startsWith('[') && f.endsWith(']')) f = f.mid(1, f.size() - 2);
                 co.field = Expression(f, sc);
                 if (!co.field.isValid()) problems << where + ": " + f + ": " + co.field.error();
+                noteUnbound(co.field.missingSource());
             }
             cb.objects.append(co);
         }
@@ -322,13 +334,26 @@ private:
         while (text.endsWith('\n')) text.chop(1);
         it.text = text;
         const double innerW = it.rect.width() - 2 * kTextPaddingX;
-        it.lines = measurer.breakLines(o.font, text, innerW, o.wordWrap);
-        it.lineHeight = measurer.lineHeight(o.font);
-        const double needed = it.lines.size() * it.lineHeight + 2 * kTextPaddingY;
-        if (mayGrow && o.canGrow && needed > it.rect.height()) it.rect.setHeight(needed);
+        it.font = o.font;
         bool wide = false;
-        if (!o.wordWrap)
-            for (const QString &l : it.lines) wide = wide || measurer.width(o.font, l) > innerW + kEpsilon;
+        double needed = 0;
+        auto fit = [&] {
+            it.lines = measurer.breakLines(it.font, text, innerW, o.wordWrap);
+            it.lineHeight = measurer.lineHeight(it.font);
+            needed = it.lines.size() * it.lineHeight + 2 * kTextPaddingY;
+            wide = false;
+            if (!o.wordWrap)
+                for (const QString &l : it.lines) wide = wide || measurer.width(it.font, l) > innerW + kEpsilon;
+        };
+        fit();
+        // A long name prints smaller rather than cut, down to half its size.
+        const double smallest = qMax(kSmallestShrunkFont, o.font.size / 2);
+        if (o.shrinkToFit)
+            while ((wide || needed > it.rect.height() + kEpsilon) && it.font.size - 0.5 >= smallest - kEpsilon) {
+                it.font.size -= 0.5;
+                fit();
+            }
+        if (mayGrow && o.canGrow && needed > it.rect.height()) it.rect.setHeight(needed);
         it.clip = wide || needed > it.rect.height() + kEpsilon;
     }
 
@@ -698,6 +723,12 @@ QStringList checkTemplate(const Template &tmpl, const SourceSet &sources)
 {
     Layout l(tmpl, sources, LayoutOptions());
     return l.problems;
+}
+
+QStringList unboundDatasets(const Template &tmpl, const SourceSet &sources)
+{
+    Layout l(tmpl, sources, LayoutOptions());
+    return l.unbound;
 }
 
 } // namespace rpt

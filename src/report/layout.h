@@ -28,4 +28,9 @@ Document layoutReport(const Template &tmpl, const SourceSet &sources, const Layo
 // expressions), one line each; for the designer and for tests.
 QStringList checkTemplate(const Template &tmpl, const SourceSet &sources);
 
+// The datasets the template reads that are not among the sources (a data
+// band's dataset also when bound to nothing), each once. A report with any
+// would print its expressions as text: the preview refuses it.
+QStringList unboundDatasets(const Template &tmpl, const SourceSet &sources);
+
 } // namespace rpt

@@ -111,6 +111,12 @@ bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *p
     if (tmpl.title.isEmpty()) tmpl.title = name;
     auto keep = std::make_shared<std::vector<std::unique_ptr<DataSource>>>();
     const SourceSet sources = sourcesFor(data, *keep);
+    // A template for another window (or a caller that forgot a dataset) would
+    // print its field names instead of the data.
+    if (const QStringList missing = unboundDatasets(tmpl, sources); !missing.isEmpty()) {
+        sl::showWarning(QStringLiteral("报表 %1 需要的数据 %2 在这里没有提供，不能预览。").arg(name, missing.join(QStringLiteral("、"))));
+        return false;
+    }
     LayoutOptions options;
     options.baseFolder = sl::programFolder();
     Document doc;

@@ -28,7 +28,8 @@ QList<Binding> bridges();
 
 // Preview template N with the given datasets (modal preview window). A
 // missing template shows a message naming the file and offers to restore the
-// factory copy. Returns false when nothing was shown.
+// factory copy. A template that reads a dataset not among `data` is refused
+// with a warning naming it. Returns false when nothing was shown.
 bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *parent = nullptr);
 // Open the designer on template N (modal); saving writes the template file.
 bool designTemplate(const QString &name, const QList<Binding> &data, QWidget *parent = nullptr);

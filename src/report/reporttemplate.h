@@ -71,6 +71,7 @@ struct ReportObject {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
     bool canGrow = false;          // text taller than the object makes it (and its band) taller
+    bool shrinkToFit = false;      // text larger than the object prints smaller (to half size, 5 pt at least)
     bool stretch = false;          // grows with its band (row frames stay aligned)
     QString displayFormat;         // "0.00", "0,.00", "yyyy-mm-dd" for numbers and dates
 

@@ -82,6 +82,7 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
             w.writeAttribute("valign", valignName(o.alignment));
         if (o.wordWrap) w.writeAttribute("wrap", "1");
         if (o.canGrow) w.writeAttribute("cangrow", "1");
+        if (o.shrinkToFit) w.writeAttribute("shrink", "1");
         if (!o.displayFormat.isEmpty()) w.writeAttribute("format", o.displayFormat);
     }
     if (o.stretch) w.writeAttribute("stretch", "1");
@@ -231,6 +232,7 @@ private:
         o.stretch = flag("stretch", false);
         o.wordWrap = flag("wrap", false);
         o.canGrow = flag("cangrow", false);
+        o.shrinkToFit = flag("shrink", false);
         o.displayFormat = attr("format");
         Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
         const QString a = attr("align"), va = attr("valign");

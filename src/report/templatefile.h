@@ -5,6 +5,7 @@
 //     <page paper="A4" orientation="landscape" left="10" top="10" right="10" bottom="10"/>
 //     <band type="data" height="7" dataset="RMDBDataSet1">
 //       <text x="0" y="0" w="20" h="7" frame="ltrb" wrap="1" cangrow="1">[id]</text>
+//       (shrink="1": a text too large for its box prints smaller)
 //     </band>
 //   </report>
 #include "reporttemplate.h"

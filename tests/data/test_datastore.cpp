@@ -35,6 +35,7 @@ private slots:
     void wrongKeyIsRefusedAndFileUntouched();
     void upgradeAddsEveryMissingColumn();
     void upgradeOfCurrentDatabaseAltersNothing();
+    void upgradeWidensDocumentContacts();
     void textLongerThanItsColumnIsRefused_data();
     void textLongerThanItsColumnIsRefused();
     void compactionRefusedWhileAnotherConnectionHoldsTheFile();
@@ -153,6 +154,41 @@ void TestDatastore::upgradeOfCurrentDatabaseAltersNothing()
     const QStringList ran = upgradeAfterLogin(dm);
     QCOMPARE(ran.size(), 4); // the two retypes of e-mail and of tel/fax run on every start
     for (const QString &s : ran) QVERIFY2(!s.contains(" add ", Qt::CaseInsensitive), qPrintable(s));
+}
+
+void TestDatastore::upgradeWidensDocumentContacts()
+{
+    // An older file: the document headers cut the contact to 8 and the
+    // currency to 6 characters where the customer holds 12.
+    test::TestFolder folder;
+    QDir().mkpath(worksFolder());
+    const QStringList headers{"bjlist", "planlist", "outlist"};
+    {
+        Database db;
+        db.open(databasePath(), databaseKey(), true);
+        for (const TableDef &t : schemaTables()) {
+            TableDef old = t;
+            for (ColumnDef &c : old.columns)
+                if (headers.contains(t.name) && (c.name == "persondeal" || c.name == "hbzl"))
+                    c.width = c.name == "persondeal" ? 8 : 6;
+            execAll(db, db.dialect().createTable(old));
+        }
+        db.execNative("insert into config (prechar) values ('SL-')");
+    }
+    Tfrdm dm;
+    dm.connectDatabase();
+    const QStringList ran = upgradeAfterConnect(dm);
+    for (const QString &table : headers) {
+        QCOMPARE(dm.ADOCon->textColumnWidth(table, "persondeal"), 12);
+        QCOMPARE(dm.ADOCon->textColumnWidth(table, "hbzl"), 12);
+        dm.ADOCon->exec(QString("insert into %1 (intno, persondeal, hbzl) values ('2401010001', 'Hans Müller1', "
+                                "'US DOLLARS12')").arg(table));
+        QCOMPARE(dm.ADOCon->scalar(QString("select persondeal from %1").arg(table)).toString(), QString("Hans Müller1"));
+        QVERIFY_THROWS_EXCEPTION(DbError, dm.ADOCon->exec(QString("update %1 set persondeal='Hans Müller12'").arg(table)));
+    }
+    // Once wide enough, nothing is altered again.
+    QVERIFY(ran.size() <= 6);
+    QVERIFY(upgradeAfterConnect(dm).isEmpty());
 }
 
 void TestDatastore::textLongerThanItsColumnIsRefused_data()

@@ -2,11 +2,12 @@
 // sheet, supplier purchase order, order with pictures) to PNG pages for an
 // order of one page, one of 40 lines over several pages and a new one
 // without lines, into the folder given as argument (default
-// screenshots/orders). The datasets are bound as the order windows bind
-// them: lines and header, the company and the settings, and for the two
-// sheets the customer or the supplier. Not a test; run it with
+// screenshots/orders). The datasets are bound by the order windows' own
+// paperBindings(): lines and header, the company and the settings, and for
+// the two sheets the customer or the supplier. Not a test; run it with
 // QT_QPA_PLATFORM=offscreen.
 #include "data/dataset.h"
+#include "documents/documenteditor.h"
 #include "demoorder.h"
 #include "screenshots.h"
 
@@ -38,12 +39,7 @@ void renderPaper(const QString &out, const QString &name, const QString &no, con
     } else {
         reopen(partner, QStringLiteral("SELECT * from provider WHERE (intno=:p1)"), {{"p1", supplier}});
     }
-    test::renderPages(name,
-                      {{QStringLiteral("RMDBDataSet1"), frdm->Aqplandetail},
-                       {QStringLiteral("RMDBDataSet2"), frdm->AQplanlist},
-                       {QStringLiteral("RMDBDataSet3"), frdm->ATcompany},
-                       {QStringLiteral("RMDBDataSet4"), frdm->Atconfig},
-                       {QStringLiteral("RMDBDataSet5"), partner}},
+    test::renderPages(name, documents::paperBindings(frdm->Aqplandetail, frdm->AQplanlist, partner),
                       QStringLiteral("%1/%2-%3").arg(out, name, tag));
     frdm->Aqplandetail->close();
     frdm->AQplanlist->close();
@@ -66,8 +62,6 @@ int main(int argc, char **argv)
     test::markPicture(QStringLiteral("警示语"), QColor(220, 120, 0)).save(marks + QStringLiteral("inner.jpg"), "JPG", 90);
     test::setDemoMarks(db, marks + QStringLiteral("front.jpg"), marks + QStringLiteral("inner.jpg"));
     office.start();
-    office.dm.Atconfig->close();
-    office.dm.Atconfig->open();
     rpt::installFactoryTemplates();
 
     const QString onePage = test::makeDemoOrder(db, 6);

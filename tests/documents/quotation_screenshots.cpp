@@ -29,11 +29,7 @@ void renderTemplate(const QString &name, const QString &no, const QString &tag)
                    QStringLiteral("select * from bjlist where intno=:p1"));
     header.setParam(QStringLiteral("p1"), no);
     header.open();
-    test::renderPages(name,
-                      {{QStringLiteral("RMDBDataSet1"), lines},
-                       {QStringLiteral("RMDBDataSet2"), &header},
-                       {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}},
-                      QStringLiteral("%1/tpl-%2%3").arg(test::pictureFolder(), name, tag));
+    test::renderPages(name, documents::paperBindings(lines, &header), QStringLiteral("%1/tpl-%2%3").arg(test::pictureFolder(), name, tag));
     lines->close();
 }
 

@@ -2,10 +2,11 @@
 // commercial invoice, shipment note, delivery note) to PNG pages for a
 // shipment of one page, one of 40 lines over several pages and a new one
 // without lines or terms, into the folder given as argument (default
-// screenshots/shipments). The lines and the header are bound as the
-// shipment editor binds them. Not a test; run it with
+// screenshots/shipments). The datasets are bound by the editors' own
+// paperBindings(). Not a test; run it with
 // QT_QPA_PLATFORM=offscreen.
 #include "data/dataset.h"
+#include "documents/documenteditor.h"
 #include "demopapers.h"
 #include "screenshots.h"
 
@@ -22,11 +23,7 @@ void renderPaper(const QString &out, const QString &name, const QString &no, con
     test::reopen(lines, QStringLiteral("select * from outdetail where mainintno=:p1 order by intno"), {{"p1", no}});
     Dataset *header = frdm->AQoutlist;
     test::reopen(header, QStringLiteral("select * from outlist where intno=:p1"), {{"p1", no}});
-    test::renderPages(name,
-                      {{QStringLiteral("RMDBDataSet1"), lines},
-                       {QStringLiteral("RMDBDataSet2"), header},
-                       {QStringLiteral("RMDBDataSet3"), frdm->ATcompany}},
-                      QStringLiteral("%1/%2-%3").arg(out, name, tag));
+    test::renderPages(name, documents::paperBindings(lines, header), QStringLiteral("%1/%2-%3").arg(out, name, tag));
     lines->close();
     header->close();
 }

@@ -13,6 +13,7 @@
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "demoorder.h"
+#include "documents/documenteditor.h"
 #include "report/datasetsource.h"
 #include "report/expression.h"
 #include "report/layout.h"
@@ -101,13 +102,7 @@ struct PaperFixture {
         } else {
             reopen(partner, QStringLiteral("SELECT * from provider WHERE (intno=:p1)"), {{"p1", supplier}});
         }
-        dm->Atconfig->close();
-        dm->Atconfig->open();
-        return {{QStringLiteral("RMDBDataSet1"), dm->Aqplandetail},
-                {QStringLiteral("RMDBDataSet2"), dm->AQplanlist},
-                {QStringLiteral("RMDBDataSet3"), dm->ATcompany},
-                {QStringLiteral("RMDBDataSet4"), dm->Atconfig},
-                {QStringLiteral("RMDBDataSet5"), partner}};
+        return documents::paperBindings(dm->Aqplandetail, dm->AQplanlist, partner);
     }
 
     // The paper as the preview would show it.

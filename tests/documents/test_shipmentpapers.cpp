@@ -10,6 +10,7 @@
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "demopapers.h"
+#include "documents/documenteditor.h"
 #include "report/datasetsource.h"
 #include "report/expression.h"
 #include "report/layout.h"
@@ -72,9 +73,7 @@ struct PaperFixture {
         header->setSql(QStringLiteral("select * from outlist where intno=:p1"));
         header->setParam(QStringLiteral("p1"), shipment);
         header->open();
-        return {{QStringLiteral("RMDBDataSet1"), lines},
-                {QStringLiteral("RMDBDataSet2"), header},
-                {QStringLiteral("RMDBDataSet3"), dm->ATcompany}};
+        return documents::paperBindings(lines, header);
     }
 
     // The paper as the preview would show it.

@@ -45,6 +45,8 @@ private slots:
     void pageFooterSumsItsPage();
     void canGrowTextStretchesTheRow();
     void textThatCannotGrowIsClipped();
+    void shrinkToFitText_data();
+    void shrinkToFitText();
     void titleAndFirstPageHeader();
     void childBandPrintsDetailRows();
     void barcodes_data();
@@ -214,6 +216,43 @@ void LayoutTest::textThatCannotGrowIsClipped()
     const Item *it = textItems(doc.pages[0]).first();
     QCOMPARE(it->rect.height(), 6.0);
     QVERIFY(it->clip);
+}
+
+void LayoutTest::shrinkToFitText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("smaller");  // printed below the template's 10 pt
+    QTest::addColumn<bool>("clipped");
+    QTest::newRow("short name keeps its size") << "Hans" << false << false << false;
+    QTest::newRow("long name on one line shrinks") << "Hans Müller Spielwaren GmbH" << false << true << false;
+    QTest::newRow("wrapped name shrinks to fit two lines")
+        << "Hans Müller Spielwaren GmbH & Co. KG Hamburg Germany" << true << true << false;
+    QTest::newRow("no smaller than half size, then cut")
+        << "Hans Müller Spielwaren GmbH & Co. KG, Großer Burstah 12, 20457 Hamburg, Germany" << false << true << true;
+}
+
+void LayoutTest::shrinkToFitText()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, wrap);
+    QFETCH(bool, smaller);
+    QFETCH(bool, clipped);
+    Template t = page(210, 297, 10);
+    ReportObject o = makeText(QRectF(0, 0, 40, 9), "[name]");
+    o.font.size = 10;
+    o.wordWrap = wrap;
+    o.shrinkToFit = true;
+    t.bands << band(BandType::Data, 9, {o});
+    MemorySource data({"name"});
+    data.addRow({name});
+    const Document doc = layoutReport(t, {{"RMDBDataSet1", &data}});
+    const Item *it = textItems(doc.pages[0]).first();
+    QCOMPARE(it->font.size < 10, smaller);
+    QVERIFY(it->font.size >= 5);
+    QCOMPARE(it->clip, clipped);
+    QCOMPARE(it->rect.height(), 9.0);
+    QCOMPARE(it->lines.join(wrap ? "" : "\n").remove(' '), name.remove(' '));
 }
 
 void LayoutTest::titleAndFirstPageHeader()

@@ -125,6 +125,7 @@ private slots:
     void missingTemplateOffersTheFactoryCopy_data();
     void missingTemplateOffersTheFactoryCopy();
     void missingTemplateWithoutFactoryCopy();
+    void unboundDatasetIsRefused();
     void brokenTemplateIsNamed();
     void designerOpensOnTheTemplate();
     void printsTheSupplierListFromTheDatabase();
@@ -330,6 +331,24 @@ void TemplateTest::missingTemplateWithoutFactoryCopy()
     setPreviewPresenter({});
     QCOMPARE(msgs.shown().size(), 1);
     QVERIFY(msgs.last().contains(QDir::toNativeSeparators(folder.path() + "report/mylabels.rmf")));
+}
+
+void TemplateTest::unboundDatasetIsRefused()
+{
+    // A template for a window that binds more than this caller: its field
+    // names must not reach the paper.
+    TestFolder folder;
+    ScriptedMessages msgs;
+    Template t = page(210, 297, 10);
+    t.bands << band(BandType::Data, 5, {text("[RMDBDataSet1.name]")}, "RMDBDataSet1")
+            << band(BandType::Summary, 10, {text("唛头 [RMDBDataSet4.rmark] [UPPER(rmdbdataset5.name)]")});
+    writeFile(folder.path() + "report/sheet.rmf", writeTemplate(t));
+    setPreviewPresenter([](PreviewWindow &) { QFAIL("no preview with a dataset missing"); });
+    QVERIFY(!previewTemplate("sheet", {}));
+    setPreviewPresenter({});
+    QCOMPARE(msgs.shown().size(), 1);
+    QVERIFY2(msgs.last().contains("sheet") && msgs.last().contains("RMDBDataSet1、RMDBDataSet4、rmdbdataset5"),
+             qPrintable(msgs.last()));
 }
 
 void TemplateTest::brokenTemplateIsNamed()
