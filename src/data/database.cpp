@@ -92,6 +92,16 @@ bool processAlive(qint64 pid)
 
 qint64 nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
 
+// Whether a statement writes into the file. Beginning and ending a
+// transaction do not (the engine counts them as writes before 3.16).
+bool writes(sqlite3_stmt *st, const QString &sql)
+{
+    if (sqlite3_stmt_readonly(st)) return false;
+    for (const char *control : {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"})
+        if (sql.startsWith(QLatin1String(control), Qt::CaseInsensitive)) return false;
+    return true;
+}
+
 // "ok", or what the engine's quick check of a raw connection found.
 QString rawQuickCheck(sqlite3 *db)
 {
@@ -610,7 +620,7 @@ int Database::execNative(const QString &sql, const Params &params)
     if (!m_db) throw DbError(QStringLiteral("数据库未连接"));
     Statement st(m_statements, m_db, sql);
     if (st.rc() != SQLITE_OK) throwError(sql, st.rc());
-    if ((m_check || !m_checkResult.isEmpty()) && !sqlite3_stmt_readonly(st.get())) awaitCheckBeforeWrite();
+    if ((m_check || !m_checkResult.isEmpty()) && writes(st.get(), sql)) awaitCheckBeforeWrite();
     st.bind(params);
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
@@ -625,7 +635,7 @@ ResultSet Database::queryNative(const QString &sql, const Params &params)
     if (!m_db) throw DbError(QStringLiteral("数据库未连接"));
     Statement st(m_statements, m_db, sql);
     if (st.rc() != SQLITE_OK) throwError(sql, st.rc());
-    if ((m_check || !m_checkResult.isEmpty()) && !sqlite3_stmt_readonly(st.get())) awaitCheckBeforeWrite();
+    if ((m_check || !m_checkResult.isEmpty()) && writes(st.get(), sql)) awaitCheckBeforeWrite();
     st.bind(params);
     ResultSet rs;
     int rc = sqlite3_step(st.get());
