@@ -315,7 +315,8 @@ int main(int argc, char **argv)
             }
             sl::Database db;
             db.open(sl::databasePath(), sl::databaseKey());
-            const QString integrity = db.queryNative(QStringLiteral("PRAGMA integrity_check")).rows.value(0).value(0).toString();
+            // A sound file also owes no check to a program left open on it.
+            const QString integrity = db.integrityCheck().section(QLatin1Char('\n'), 0, 0);
             out << "完整性检查: " << integrity << "\n";
             int missing = 0;
             for (const sl::TableDef &t : sl::schemaTables()) {

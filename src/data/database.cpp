@@ -26,6 +26,8 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -52,6 +54,8 @@ QString quoteLiteral(QString s)
     s.replace('\'', QStringLiteral("''"));
     return '\'' + s + '\'';
 }
+
+int readSchema(sqlite3 *db) { return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); }
 
 // Every connection holds a shared lock on a file beside the database while it
 // is open; compaction needs it exclusively, so it fails while anyone else
@@ -90,6 +94,58 @@ bool processAlive(qint64 pid)
 
 qint64 nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
 
+// Whether a statement writes into the file. Beginning and ending a
+// transaction do not (the engine counts them as writes before 3.16).
+bool writes(sqlite3_stmt *st, const QString &sql)
+{
+    if (sqlite3_stmt_readonly(st)) return false;
+    for (const char *control : {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"})
+        if (sql.startsWith(QLatin1String(control), Qt::CaseInsensitive)) return false;
+    return true;
+}
+
+// "ok", or what the engine's quick check of a raw connection found.
+QString rawQuickCheck(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    QStringList found;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            found << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK) return QString::fromUtf8(sqlite3_errmsg(db));
+    return found.join(QLatin1Char('\n'));
+}
+
+int pageSizeOf(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    int size = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        size = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return size;
+}
+
+// Writes every table, index and trigger of db into a new file with the same
+// key and the page size of the files this program makes.
+bool exportInto(sqlite3 *db, const QString &key, const QString &target)
+{
+    QFile::remove(target);
+    createPrivateFile(target);
+    const QByteArray attach = ("ATTACH DATABASE " + quoteLiteral(target) + " AS sl_new KEY " + quoteLiteral(key)).toUtf8();
+    if (sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    const QByteArray pageSql = "PRAGMA sl_new.cipher_page_size = " + QByteArray::number(kFilePageSize);
+    const QByteArray markSql = "PRAGMA sl_new.application_id = " + QByteArray::number(kApplicationId);
+    const bool ok = sqlite3_exec(db, pageSql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
+                    && sqlite3_exec(db, "SELECT sqlcipher_export('sl_new')", nullptr, nullptr, nullptr) == SQLITE_OK
+                    && sqlite3_exec(db, markSql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(db, "DETACH DATABASE sl_new", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+}
+
 // One consistent copy through the engine's backup, into a fresh file beside
 // target that replaces it only when complete and synced.
 void backupInto(sqlite3 *source, const QString &key, const QString &target)
@@ -111,6 +167,13 @@ void backupInto(sqlite3 *source, const QString &key, const QString &target)
     const QByteArray keySql = ("PRAGMA key = '" + QString(key).replace('\'', QStringLiteral("''")) + '\'').toUtf8();
     rc = sqlite3_exec(dest, keySql.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc);
+    // The copy has the pages of the file it copies.
+    const int pageSize = pageSizeOf(source);
+    if (pageSize > 0) {
+        const QByteArray pageSql = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
+        rc = sqlite3_exec(dest, pageSql.constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) fail(rc);
+    }
     sqlite3_backup *b = sqlite3_backup_init(dest, "main", source, "main");
     if (!b) fail(sqlite3_errcode(dest));
     // All pages in one step: the source stays read-locked for the whole
@@ -119,6 +182,8 @@ void backupInto(sqlite3 *source, const QString &key, const QString &target)
     const int finish = sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) fail(rc);
     if (finish != SQLITE_OK) fail(finish);
+    // A copy of a damaged file never replaces the last good one.
+    if (rawQuickCheck(dest) != QLatin1String("ok")) fail(SQLITE_CORRUPT);
     sqlite3_exec(dest, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId).toUtf8().constData(),
                  nullptr, nullptr, nullptr);
     rc = sqlite3_close(dest);
@@ -229,11 +294,35 @@ private:
 
 } // namespace
 
+struct Database::BackgroundCheck {
+    std::thread thread;
+    std::mutex mutex;
+    sqlite3 *conn = nullptr; // while the check runs
+    bool cancelled = false;
+    QString result;
+};
+
 int ResultSet::columnIndex(const QString &name) const
 {
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
+}
+
+int keyConnection(sqlite3 *db, const QString &key)
+{
+    const QByteArray keySql = ("PRAGMA key = " + quoteLiteral(key)).toUtf8();
+    int rc = sqlite3_exec(db, keySql.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    // The page size is not written in the clear: the file's own is the one
+    // whose first page the key opens. A new file takes the first.
+    for (const int size : {kFilePageSize, 1024}) {
+        const QByteArray pageSql = "PRAGMA cipher_page_size = " + QByteArray::number(size);
+        rc = sqlite3_exec(db, pageSql.constData(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = readSchema(db);
+        if ((rc & 0xff) != SQLITE_NOTADB) break;
+    }
+    return rc;
 }
 
 Database::Database() : m_dialect(new SqliteDialect) {}
@@ -328,10 +417,7 @@ void Database::open(const QString &path, const QString &key, bool create)
     // Wait for another machine's write to finish rather than failing the
     // key check while it commits.
     sqlite3_busy_timeout(db, 10000);
-    const QByteArray keySql = ("PRAGMA key = " + quoteLiteral(key)).toUtf8();
-    rc = sqlite3_exec(db, keySql.constData(), nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    rc = keyConnection(db, key);
     if (rc != SQLITE_OK) {
         const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
@@ -357,6 +443,95 @@ void Database::open(const QString &path, const QString &key, bool create)
     m_connectionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_txDepth = 0;
     m_heldLocks = 0;
+    leaveOpenMark(fd);
+}
+
+void Database::leaveOpenMark(int presenceFd)
+{
+    const QFileInfo db(m_path);
+    const QString prefix = QLatin1Char('.') + db.fileName() + QStringLiteral(".open.");
+    const QString host = QSysInfo::machineHostName();
+    // When no other connection holds the file, every mark beside it is one a
+    // connection left when it ended without closing. (A lock that cannot be
+    // changed at once is given up, so the shared one is taken again.)
+    const bool alone = ::flock(presenceFd, LOCK_EX | LOCK_NB) == 0;
+    ::flock(presenceFd, LOCK_SH);
+    m_leftOpenMarks.clear();
+    for (const QFileInfo &f : QDir(db.absolutePath()).entryInfoList({prefix + '*'}, QDir::Files | QDir::Hidden)) {
+        // .<file>.open.<pid>.<connection>.<host>, hidden beside the file
+        const QString rest = f.fileName().mid(prefix.size());
+        const qint64 pid = rest.section(QLatin1Char('.'), 0, 0).toLongLong();
+        const QString markHost = rest.section(QLatin1Char('.'), 2);
+        if (alone || (markHost == host && !processAlive(pid))) m_leftOpenMarks << f.absoluteFilePath();
+    }
+    m_openMark = db.absolutePath() + QLatin1Char('/') + prefix
+                 + QStringLiteral("%1.%2.%3").arg(QCoreApplication::applicationPid()).arg(m_connectionId.left(8), host);
+    createPrivateFile(m_openMark);
+    if (!QFileInfo::exists(m_openMark)) m_openMark.clear();
+}
+
+void Database::removeOpenMark()
+{
+    if (!m_openMark.isEmpty()) QFile::remove(m_openMark);
+    m_openMark.clear();
+    m_leftOpenMarks.clear();
+}
+
+QString Database::checked(const QString &found)
+{
+    if (found == QLatin1String("ok")) {
+        for (const QString &m : std::as_const(m_leftOpenMarks)) QFile::remove(m);
+        m_leftOpenMarks.clear();
+    }
+    return found;
+}
+
+void Database::checkInBackground()
+{
+    if (m_pg || !m_db || m_check) return;
+    auto c = std::make_shared<BackgroundCheck>();
+    const QByteArray file = QFile::encodeName(m_path);
+    const QString key = m_key;
+    m_checkResult.clear();
+    c->thread = std::thread([c, file, key] {
+        sqlite3 *db = nullptr;
+        int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+        {
+            std::lock_guard<std::mutex> g(c->mutex);
+            c->conn = db;
+        }
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 10000);
+            rc = keyConnection(db, key);
+        }
+        const QString found = rc == SQLITE_OK ? rawQuickCheck(db)
+                                              : QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        std::lock_guard<std::mutex> g(c->mutex);
+        c->conn = nullptr;
+        sqlite3_close(db);
+        c->result = c->cancelled ? QString() : found;
+    });
+    m_check = c;
+}
+
+QString Database::awaitBackgroundCheck()
+{
+    if (m_check) {
+        if (m_check->thread.joinable()) m_check->thread.join();
+        const QString found = m_check->result;
+        m_check.reset();
+        m_checkResult = checked(found);
+    }
+    return m_checkResult;
+}
+
+void Database::awaitCheckBeforeWrite()
+{
+    const QString found = awaitBackgroundCheck();
+    if (!found.isEmpty() && found != QLatin1String("ok"))
+        throw DbError(QStringLiteral("数据库文件已损坏,程序没有改动它：%1\n请从备份恢复数据库。").arg(m_path)
+                          + QStringLiteral("（%1）").arg(found.section(QLatin1Char('\n'), 0, 2)),
+                      dbcode::Corrupt);
 }
 
 void Database::close()
@@ -370,6 +545,16 @@ void Database::close()
         return;
     }
     if (!m_db) return;
+    if (m_check) {
+        {
+            std::lock_guard<std::mutex> g(m_check->mutex);
+            m_check->cancelled = true;
+            if (m_check->conn) sqlite3_interrupt(m_check->conn);
+        }
+        if (m_check->thread.joinable()) m_check->thread.join();
+        m_check.reset();
+    }
+    m_checkResult.clear();
     m_heartbeat.reset();
     if (m_heldLocks > 0) {
         // Never wait here for another machine's write: a lock left behind
@@ -386,6 +571,8 @@ void Database::close()
     m_translated.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    // Closed as a program closes it: no check is owed at the next start.
+    removeOpenMark();
     if (m_presenceFd >= 0) ::close(m_presenceFd);
     m_presenceFd = -1;
     m_key.clear();
@@ -435,6 +622,7 @@ int Database::execNative(const QString &sql, const Params &params)
     if (!m_db) throw DbError(QStringLiteral("数据库未连接"));
     Statement st(m_statements, m_db, sql);
     if (st.rc() != SQLITE_OK) throwError(sql, st.rc());
+    if ((m_check || !m_checkResult.isEmpty()) && writes(st.get(), sql)) awaitCheckBeforeWrite();
     st.bind(params);
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
@@ -449,6 +637,7 @@ ResultSet Database::queryNative(const QString &sql, const Params &params)
     if (!m_db) throw DbError(QStringLiteral("数据库未连接"));
     Statement st(m_statements, m_db, sql);
     if (st.rc() != SQLITE_OK) throwError(sql, st.rc());
+    if ((m_check || !m_checkResult.isEmpty()) && writes(st.get(), sql)) awaitCheckBeforeWrite();
     st.bind(params);
     ResultSet rs;
     int rc = sqlite3_step(st.get());
@@ -618,7 +807,8 @@ void Database::createSchema()
         ensureUniqueKeys();
         return;
     }
-    execNative(QStringLiteral("CREATE TABLE IF NOT EXISTS sl_rowlock (tablename TEXT, keyval TEXT, owner TEXT, "
+    if (!hasTable(QStringLiteral("sl_rowlock")))
+        execNative(QStringLiteral("CREATE TABLE IF NOT EXISTS sl_rowlock (tablename TEXT, keyval TEXT, owner TEXT, "
                               "pid INTEGER, host TEXT, since TEXT, beat INTEGER DEFAULT 0, "
                               "PRIMARY KEY (tablename, keyval))"));
     if (!hasColumn(QStringLiteral("sl_rowlock"), QStringLiteral("beat")))
@@ -701,7 +891,7 @@ QString Database::quickCheck()
     const ResultSet rs = queryNative(QStringLiteral("PRAGMA quick_check"));
     QStringList found;
     for (const auto &row : rs.rows) found << row.value(0).toString();
-    return found.join('\n');
+    return checked(found.join('\n'));
 }
 
 QString Database::integrityCheck()
@@ -710,7 +900,7 @@ QString Database::integrityCheck()
     const ResultSet rs = queryNative(QStringLiteral("PRAGMA integrity_check"));
     QStringList found;
     for (const auto &row : rs.rows) found << row.value(0).toString();
-    return found.join('\n');
+    return checked(found.join('\n'));
 }
 
 ExclusiveFileHold::ExclusiveFileHold(const QString &path) : m_fd(takePresenceLock(path, LOCK_EX, 0)) {}
@@ -894,17 +1084,34 @@ bool compactDatabase(const QString &path, const QString &key, QString *error)
         if (error) *error = failure;
         return false;
     }
-    bool ok = false;
+    bool ok = false, damaged = false;
+    QString converted;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        const QByteArray keySql = ("PRAGMA key = " + quoteLiteral(key)).toUtf8();
-        ok = sqlite3_exec(db, keySql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
-             && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK
-             && sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = keyConnection(db, key) == SQLITE_OK;
+        // Compaction writes every page again: never from a damaged file.
+        damaged = ok && rawQuickCheck(db) != QLatin1String("ok");
+        ok = ok && !damaged;
+        if (ok && pageSizeOf(db) != kFilePageSize) {
+            // A file of an older release is written anew with the pages of
+            // the files this program makes.
+            converted = path + QStringLiteral(".compact-%1").arg(QCoreApplication::applicationPid());
+            ok = exportInto(db, key, converted);
+        } else if (ok) {
+            ok = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
     }
     sqlite3_close(db);
+    if (!converted.isEmpty()) {
+        ok = ok && syncFile(converted) && replaceFile(converted, path);
+        QFile::remove(converted);
+        QFile::remove(converted + QStringLiteral("-journal"));
+        if (ok) syncFolderOf(path);
+    }
     ::close(fd);
-    if (!ok && error) *error = failure;
+    if (!ok && error)
+        *error = damaged ? QStringLiteral("压缩数据库失败\n原因：数据库文件已损坏,程序没有改动它。请从备份恢复数据库。")
+                         : failure;
     return ok;
 }
 

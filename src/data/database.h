@@ -111,12 +111,29 @@ public:
     QStringList ensureUniqueKeys();
 
     // "ok", or what the engine's quick integrity check found. Reads only.
+    // Both checks forget the marks of connections that ended without
+    // closing when they find the file sound.
     QString quickCheck();
     // "ok", or what the engine's full integrity check found (every page,
     // row and index). Reads only; slower than quickCheck().
     QString integrityCheck();
     // Index names (lower case) the database has.
     QSet<QString> indexNames();
+
+    // --- the mark of a program that ended without closing the file ---
+    // Every connection to the file leaves a mark beside it while it is open
+    // and removes it when it closes. True when open() found the mark of a
+    // connection that ended without closing (a crash, a killed program, a
+    // machine switched off): only then is the whole file read for damage.
+    bool leftOpenBefore() const { return !m_leftOpenMarks.isEmpty(); }
+    // Reads the whole file for damage on a connection of its own while this
+    // one goes on reading. Until it has said "ok", every statement that would
+    // write waits for it; when it found damage, they are refused (DbError
+    // with dbcode::Corrupt) and the file is never written.
+    void checkInBackground();
+    // Waits for the background check: "ok", what it found, or "" when none
+    // ran since open().
+    QString awaitBackgroundCheck();
 
     // Writes a consistent, encrypted copy of the open database to file: the
     // engine's online backup in one read transaction (a writer on another
@@ -152,6 +169,15 @@ private:
     [[noreturn]] void throwError(const QString &what, int rc) const;
     const QStringList &translated(const QString &jetSql);
     void startHeartbeat();
+    void leaveOpenMark(int presenceFd);
+    void removeOpenMark();
+    QString checked(const QString &found);
+    void awaitCheckBeforeWrite();
+    struct BackgroundCheck;
+    std::shared_ptr<BackgroundCheck> m_check;
+    QString m_checkResult;        // what the background check said
+    QString m_openMark;           // this connection's mark beside the file
+    QStringList m_leftOpenMarks;  // marks of connections that ended without closing
     QString m_path;
     sqlite3 *m_db = nullptr;
     std::unique_ptr<Dialect> m_dialect;
@@ -212,6 +238,16 @@ private:
 
 // Marks this program's files.
 constexpr int kApplicationId = 0x534C5444; // "SLTD"
+
+// The page size of the files this program makes; files of older releases
+// have pages of 1024 bytes until their next compaction.
+constexpr int kFilePageSize = 4096;
+
+// Keys a new connection to the encrypted file and reads its table list, with
+// the page size of the files this program makes or else that of an older
+// file. Every connection to a file is keyed through here. Returns the
+// engine's result code of the read: 0 when the key opens the file.
+int keyConnection(sqlite3 *db, const QString &key);
 
 // Compacts the file in place. Fails (false, with a reason in *error) when
 // another connection holds the file; the file is then unchanged. A server

@@ -2,6 +2,7 @@
 
 #include "appconfig.h"
 #include "errors.h"
+#include "database.h"
 #include "fileutil.h"
 
 #include <QFile>
@@ -199,9 +200,7 @@ sqlite3 *openWithKey(const QString &path, const QString &key, int flags, int *rc
     *rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (*rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, 10000);
-        const QByteArray keySql = ("PRAGMA key = " + quoteLiteral(key)).toUtf8();
-        *rc = sqlite3_exec(db, keySql.constData(), nullptr, nullptr, nullptr);
-        if (*rc == SQLITE_OK) *rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        *rc = keyConnection(db, key);
     }
     if (*rc != SQLITE_OK) {
         sqlite3_close(db);

@@ -136,12 +136,12 @@ void Tfrdm::connectTo(const QString &path, const QString &key)
     if (!file.exists() || file.size() == 0) createDatabaseFile(path, key);
     try {
         ADOCon->open(path, key, false);
-        // Nothing is written into a damaged file: the upgrade below would
-        // make it worse and the last good backup is what the office needs.
-        const QString check = ADOCon->quickCheck();
-        if (check != QLatin1String("ok"))
-            throw DbError(QStringLiteral("数据库文件已损坏,程序没有改动它：%1\n请从备份恢复数据库。").arg(path),
-                          dbcode::Corrupt);
+        // Nothing is written into a damaged file: the upgrade would make it
+        // worse and the last good backup is what the office needs. A file
+        // that every program closed properly is not read whole at every
+        // start; after a crash it is checked while the start goes on, and
+        // whatever would write waits for that check.
+        if (ADOCon->leftOpenBefore()) ADOCon->checkInBackground();
         ADOCon->createSchema();
         ensureSeedRows(*ADOCon);
     } catch (...) {

@@ -390,6 +390,7 @@ void TestCrashSafety::copyDuringWritesIsConsistent()
         // The writer waits for a copy to finish rather than failing, and
         // stops at the first error so that it never commits half a pair.
         s << "PRAGMA key='" << QString(kKey).replace('\'', QStringLiteral("''")) << "';\n"
+          << "PRAGMA cipher_page_size=" << kFilePageSize << ";\n"
           << ".timeout 10000\n.bail on\nPRAGMA synchronous=OFF;\n";
         for (int i = 0; i < 200; ++i) s << ".read \"" << chunk << "\"\n";
     }

@@ -19,6 +19,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace sl;
 using sl::test::fileHash;
@@ -37,6 +39,20 @@ void makeOldStyleIndex(Database &db, const QString &table, const QString &key)
 {
     db.execNative(QStringLiteral("DROP INDEX IF EXISTS ux_%1_%2").arg(table, key));
     db.execNative(QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%2)").arg(table, key));
+}
+
+// A program that opened the file and ended without closing it (killed, or
+// the machine switched off).
+bool leaveOpenAsACrashWould(const QString &path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Database db;
+        db.open(path, databaseKey());
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status);
 }
 
 } // namespace
@@ -58,7 +74,9 @@ private slots:
     void emptyFileBecomesACompleteDatabase();
     void abandonedCreationsAreCleared();
     void ordinaryStartWritesNothing();
-    void damagedFileIsRefusedAndUntouched();
+    void fileLeftOpenIsTold();
+    void fileLeftOpenIsCheckedBeforeItIsWritten_data();
+    void fileLeftOpenIsCheckedBeforeItIsWritten();
     void engineFailuresHaveClearMessages_data();
     void engineFailuresHaveClearMessages();
     void notADatabaseIsSaid();
@@ -244,8 +262,45 @@ void TestDataSafety::ordinaryStartWritesNothing()
     QCOMPARE(fileHash(databasePath()), before);
 }
 
-void TestDataSafety::damagedFileIsRefusedAndUntouched()
+// Only a file that some program left open is read whole at the next start.
+void TestDataSafety::fileLeftOpenIsTold()
 {
+    if (test::serverEngine()) QSKIP("the database file only");
+    test::TestFolder folder;
+    { Tfrdm dm; dm.connectDatabase(); }
+    Database db;
+    db.open(databasePath(), databaseKey());
+    QVERIFY(!db.leftOpenBefore());
+    {
+        // Another program that has it open now is not a crash.
+        Database other;
+        other.open(databasePath(), databaseKey());
+        QVERIFY(!other.leftOpenBefore());
+    }
+    db.close();
+    QVERIFY(leaveOpenAsACrashWould(databasePath()));
+    db.open(databasePath(), databaseKey());
+    QVERIFY(db.leftOpenBefore());
+    db.close();
+    // Still owed until a check finds the file sound.
+    db.open(databasePath(), databaseKey());
+    QVERIFY(db.leftOpenBefore());
+    QCOMPARE(db.quickCheck(), QStringLiteral("ok"));
+    db.close();
+    db.open(databasePath(), databaseKey());
+    QVERIFY(!db.leftOpenBefore());
+}
+
+void TestDataSafety::fileLeftOpenIsCheckedBeforeItIsWritten_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("sound: written once the check is done") << false;
+    QTest::newRow("damaged: refused and left untouched") << true;
+}
+
+void TestDataSafety::fileLeftOpenIsCheckedBeforeItIsWritten()
+{
+    QFETCH(bool, damaged);
     if (test::serverEngine()) QSKIP("the database file only");
     test::TestFolder folder;
     {
@@ -257,24 +312,39 @@ void TestDataSafety::damagedFileIsRefusedAndUntouched()
                             {{"p1", QString::number(i).rightJustified(10, '0')}, {"p2", "样品"}, {"p3", QString(40, 'x')}});
         tx.commit();
     }
-    // Scribble over a page in the middle of the file.
-    QFile f(databasePath());
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.size() > 20 * 1024);
-    f.seek((f.size() / 1024 / 2) * 1024 + 100);
-    f.write(QByteArray(300, 'x'));
-    f.close();
+    QVERIFY(leaveOpenAsACrashWould(databasePath()));
+    if (damaged) {
+        // Scribble over a page in the middle of the file.
+        QFile f(databasePath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 20 * 1024);
+        f.seek((f.size() / 1024 / 2) * 1024 + 100);
+        f.write(QByteArray(300, 'x'));
+        f.close();
+    }
     const QByteArray before = fileHash(databasePath());
 
     Tfrdm dm;
     try {
         dm.connectDatabase();
-        QFAIL("a damaged file must be refused");
+        dm.ADOCon->exec("update company set name=:n", {{"n", "改过"}});
+        QVERIFY2(!damaged, "a damaged file must be refused");
+        QCOMPARE(dm.ADOCon->awaitBackgroundCheck(), QStringLiteral("ok"));
     } catch (const DbError &e) {
+        if (!damaged) QFAIL(qPrintable(e.message()));
         QVERIFY2(e.message().contains("已损坏"), qPrintable(e.message()));
+        QCOMPARE(e.code(), int(dbcode::Corrupt));
     }
-    QVERIFY(!dm.connected());
-    QCOMPARE(fileHash(databasePath()), before);
+    if (damaged) {
+        QVERIFY(dm.ADOCon->awaitBackgroundCheck() != QLatin1String("ok"));
+        QCOMPARE(fileHash(databasePath()), before);
+        return;
+    }
+    dm.disconnectDatabase();
+    Database db;
+    db.open(databasePath(), databaseKey());
+    QVERIFY(!db.leftOpenBefore());
+    QCOMPARE(db.scalar("select name from company").toString(), QStringLiteral("改过"));
 }
 
 void TestDataSafety::engineFailuresHaveClearMessages_data()

@@ -12,6 +12,7 @@
 #include "testfolder.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -39,6 +40,8 @@ private slots:
     void textLongerThanItsColumnIsRefused_data();
     void textLongerThanItsColumnIsRefused();
     void compactionRefusedWhileAnotherConnectionHoldsTheFile();
+    void olderPageSizeOpensAndCompactsToTheNewOne();
+    void compactionLeavesADamagedFileAlone();
     void headerRowsAreLockedAgainstASecondConnection();
     void entryRules_data();
     void entryRules();
@@ -257,6 +260,72 @@ void TestDatastore::compactionRefusedWhileAnotherConnectionHoldsTheFile()
     dm.connectDatabase();
     QCOMPARE(dm.ADOCon->scalar("select count(*) from nextno").toInt(), 3);
     QVERIFY(QDir(worksFolder()).entryList({"*.tmp", "~SM*"}, QDir::Files).isEmpty());
+}
+
+// Files of older releases have 1024-byte pages; the program opens them as
+// they are and writes them anew with its own page size when compacting.
+void TestDatastore::olderPageSizeOpensAndCompactsToTheNewOne()
+{
+    if (test::serverEngine()) QSKIP("the database file only");
+    test::TestFolder folder;
+    { Tfrdm dm; dm.connectDatabase(); dm.ADOCon->exec("update company set name='老文件'"); }
+    {
+        Database db;
+        db.open(databasePath(), databaseKey());
+        QCOMPARE(db.queryNative("PRAGMA page_size").rows[0][0].toInt(), kFilePageSize);
+        // The same rows in a file with the older page size.
+        const QString old = worksFolder() + "old.mdb";
+        QFile empty(old);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        db.execNative(QString("ATTACH DATABASE '%1' AS old KEY '%2'").arg(old, databaseKey()));
+        db.execNative("PRAGMA old.cipher_page_size = 1024");
+        db.queryNative("SELECT sqlcipher_export('old')");
+        db.execNative("DETACH DATABASE old");
+        db.close();
+        QVERIFY(QFile::remove(databasePath()));
+        QVERIFY(QFile::rename(old, databasePath()));
+    }
+    auto pageSize = [] {
+        Database db;
+        db.open(databasePath(), databaseKey());
+        return db.queryNative("PRAGMA page_size").rows[0][0].toInt();
+    };
+    QCOMPARE(pageSize(), 1024);
+    QString error;
+    QVERIFY2(compactDatabase(databasePath(), databaseKey(), &error), qPrintable(error));
+    QCOMPARE(pageSize(), kFilePageSize);
+    QVERIFY(QDir(worksFolder()).entryList({"*.compact-*"}, QDir::Files).isEmpty());
+    Tfrdm dm;
+    dm.connectDatabase();
+    QCOMPARE(dm.ADOCon->scalar("select name from company").toString(), QString("老文件"));
+    QCOMPARE(dm.ADOCon->quickCheck(), QString("ok"));
+    QCOMPARE(dm.ADOCon->queryNative("PRAGMA application_id").rows[0][0].toInt(), kApplicationId);
+}
+
+void TestDatastore::compactionLeavesADamagedFileAlone()
+{
+    if (test::serverEngine()) QSKIP("the database file only");
+    test::TestFolder folder;
+    {
+        Tfrdm dm;
+        dm.connectDatabase();
+        Transaction tx(*dm.ADOCon);
+        for (int i = 1; i <= 400; ++i)
+            dm.ADOCon->exec("insert into product (intno, spmc, remark) values (:p1, '样品', :p2)",
+                            {{"p1", QString::number(i).rightJustified(10, '0')}, {"p2", QString(40, 'x')}});
+        tx.commit();
+    }
+    QFile f(databasePath());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() / 2 + 100);
+    f.write(QByteArray(300, 'x'));
+    f.close();
+    const QByteArray before = fileHash(databasePath());
+    QString error;
+    QVERIFY(!compactDatabase(databasePath(), databaseKey(), &error));
+    QVERIFY2(error.contains("已损坏"), qPrintable(error));
+    QCOMPARE(fileHash(databasePath()), before);
 }
 
 void TestDatastore::headerRowsAreLockedAgainstASecondConnection()
