@@ -2,6 +2,7 @@
 
 #include "report/datasource.h"
 #include "report/workbook.h"
+#include "report/workbookpictures.h"
 
 namespace sl {
 
@@ -40,6 +41,8 @@ const ExportColumn *exportColumn(const QString &field)
     return nullptr;
 }
 
+bool isPhotoField(const QString &field) { return field.trimmed().compare(QLatin1String(kPhotoField), Qt::CaseInsensitive) == 0; }
+
 QStringList allowedExportFields(bool tradingRight, bool factoryPriceShown)
 {
     QStringList out;
@@ -54,13 +57,16 @@ QStringList allowedExportFields(bool tradingRight, bool factoryPriceShown)
 QString exportQuery(const QStringList &ticked, const QStringList &allowed)
 {
     QStringList fields{QStringLiteral("gsbh")};
+    bool photo = false;
     for (const QString &t : ticked) {
+        if (isPhotoField(t)) photo = true;
         const ExportColumn *c = exportColumn(t);
         if (!c) continue;
         const QString f = QLatin1String(c->field);
         if (!allowed.contains(f) || fields.contains(f)) continue;
         fields << f;
     }
+    if (photo) fields << QStringLiteral("a.splbh");
     return QStringLiteral("SELECT ") + fields.join(QLatin1Char(',')) +
            QStringLiteral(" from product a,provider b where a.pvintno=b.intno and szbj=true order by sptime");
 }
@@ -81,11 +87,28 @@ QString workbookFileName(const QString &chosen)
     return name;
 }
 
-bool writeSampleWorkbook(const QString &path, const rpt::DataSource &data, QString *error)
+bool writeSampleWorkbook(const QString &path, const rpt::DataSource &data, QString *error,
+                         const PictureFile &pictureFile, int *missingPictures)
 {
-    const QStringList fields = data.fieldNames();
-    QStringList headings;
+    QVector<rpt::ColumnView::Column> columns;
+    const QStringList names = data.fieldNames();
+    for (int f = 0; f < names.size(); ++f) {
+        if (pictureFile && names[f].compare(QLatin1String("splbh"), Qt::CaseInsensitive) == 0) continue;
+        columns.append({names[f], f, {}, rpt::FieldKind::Text});
+    }
     rpt::TableLayout layout;
+    if (pictureFile) {
+        const rpt::PictureSettings settings = rpt::workbookPictureSettings();
+        layout.pictureColumn = qMin(1, int(columns.size()));
+        layout.pictureHeightMm = settings.heightMm;
+        layout.pictureQuality = settings.quality;
+        columns.insert(layout.pictureColumn, {QString::fromUtf8(kPhotoCaption), -1,
+                                              [&data, &pictureFile](int row) { return QVariant(pictureFile(data, row)); },
+                                              rpt::FieldKind::Text});
+    }
+    const rpt::ColumnView sheet(data, columns);
+    const QStringList fields = sheet.fieldNames();
+    QStringList headings;
     layout.borders = true;
     layout.headingHeight = kExportHeadingHeight;
     layout.freezeAndFilter = false;
@@ -97,7 +120,10 @@ bool writeSampleWorkbook(const QString &path, const rpt::DataSource &data, QStri
         // its zeros); stored numbers are numbers.
         layout.textColumns << (known && known->text);
     }
-    return rpt::writeTableWorkbook(path, headings, data, layout, {}, error);
+    rpt::TableResult result;
+    const bool ok = rpt::writeTableWorkbook(path, headings, sheet, layout, {}, error, &result);
+    if (missingPictures) *missingPictures = result.picturesMissing;
+    return ok;
 }
 
 } // namespace sl

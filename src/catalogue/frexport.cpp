@@ -5,6 +5,8 @@
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "exportcolumns.h"
+#include "picturestore.h"
+#include "report/workbookpictures.h"
 #include "report/datasetsource.h"
 #include "shell/listwindowbase.h"
 #include "shell/messageservice.h"
@@ -22,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace sl {
 
@@ -143,6 +146,8 @@ void Tfrexport::prepare()
             db->exec(QStringLiteral("insert into export (fieldnameen, fieldnamecn) values (:p1, :p2)"),
                      {{QStringLiteral("p1"), QLatin1String(c.field)}, {QStringLiteral("p2"), QString::fromUtf8(c.caption)}});
         }
+        db->exec(QStringLiteral("insert into export (szbj, fieldnameen, fieldnamecn) values (true, :p1, :p2)"),
+                 {{QStringLiteral("p1"), QLatin1String(kPhotoField)}, {QStringLiteral("p2"), QString::fromUtf8(kPhotoCaption)}});
         t.commit();
     }
     list->setSql(QStringLiteral("SELECT * from export order by intid"));
@@ -199,15 +204,29 @@ QString Tfrexport::exportWorkbook()
 
     QString error;
     bool ok = false;
+    int missing = 0;
     {
         WaitCursor wait;
         const rpt::DatasetSource source(ds);
-        ok = writeSampleWorkbook(file, source, &error);
+        PictureFile pictureFile;
+        if (std::any_of(ticked.begin(), ticked.end(), [](const QString &t) { return isPhotoField(t); })) {
+            const catalogue::PictureFolders folders = catalogue::pictureFolders(
+                frdm->ADOCon->scalar(QStringLiteral("select picpath from config")).toString());
+            pictureFile = [folders](const rpt::DataSource &rows, int row) {
+                const int code = rows.fieldIndex(QStringLiteral("gsbh"));
+                const int category = rows.fieldIndex(QStringLiteral("splbh"));
+                return catalogue::pictureToShow(folders, rows.value(row, code).toString(),
+                                                category < 0 ? QString() : rows.value(row, category).toString())
+                    .path;
+            };
+        }
+        ok = writeSampleWorkbook(file, source, &error, pictureFile, &missing);
     }
     if (!ok) {
         showWarning(QStringLiteral("没有发现Excel!") + QLatin1Char('\n') + error);
         return {};
     }
+    if (missing > 0) showMessage(QStringLiteral("导出完毕") + rpt::missingPicturesNote(missing));
     if (!openWithDesktop(file))
         showMessage(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(file) +
                     QStringLiteral("\n本机没有可以打开它的程序。"));

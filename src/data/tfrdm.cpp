@@ -253,13 +253,16 @@ QString Tfrdm::applySettings(bool atStart)
             set(d, {"hjmz", "hjzz"}, weight);
             set(d, {"hjtj"}, volume);
         }
-        for (Dataset *d : {AQbjdetail, Aqplandetail, AQoutdetail}) {
+        // The scratch query of the workbook exports reads the same line
+        // columns: its numbers are written as these show them.
+        for (Dataset *d : {AQbjdetail, Aqplandetail, AQoutdetail, AQKCSPXLS}) {
             set(d, {"amount"}, amount);
             set(d, {"dj", "dj_j"}, price);
             set(d, {"sl", "ss", "sl_s"}, qty);
             set(d, {"spmz", "spzz"}, weight);
             set(d, {"sptj"}, volume);
         }
+        set(AQKCSPXLS, {"css", "csl"}, qty);
         set(Aqkcsp, {"dj", "dj_j"}, price);
         set(Aqkcsp, {"sl_s", "ss"}, qty);
         set(Aqkcsp, {"spmz", "spzz"}, weight);
@@ -280,9 +283,10 @@ QString Tfrdm::applySettings(bool atStart)
 
 void applyFixedFormats(Tfrdm &dm)
 {
-    for (Dataset *d : {dm.AQoutdetail, dm.Aqplandetail, dm.Aqkcsp})
+    for (Dataset *d : {dm.AQoutdetail, dm.Aqplandetail, dm.Aqkcsp, dm.AQKCSPXLS})
         for (const char *f : {"l", "w", "h", "spnh"}) d->setDisplayFormat(QLatin1String(f), QStringLiteral("0.#"));
-    for (const char *f : {"l1", "w1", "h1", "spzs"}) dm.Aqkcsp->setDisplayFormat(QLatin1String(f), QStringLiteral("0.#"));
+    for (Dataset *d : {dm.Aqkcsp, dm.AQKCSPXLS})
+        for (const char *f : {"l1", "w1", "h1", "spzs"}) d->setDisplayFormat(QLatin1String(f), QStringLiteral("0.#"));
     dm.Aqcustomer->setDisplayFormat(QStringLiteral("sprate"), QStringLiteral("0.00#"));
     dm.AQhbzl->setDisplayFormat(QStringLiteral("hbhl"), QStringLiteral("0.00#"));
     dm.Aqcproduct->setDisplayFormat(QStringLiteral("sprate"), QStringLiteral("0.###"));

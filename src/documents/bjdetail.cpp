@@ -1,4 +1,5 @@
 #include "bjdetail.h"
+#include "buyersheetactions.h"
 
 #include "data/dataset.h"
 #include "data/errors.h"
@@ -43,6 +44,8 @@ Tfrbjdetail::Tfrbjdetail(QWidget *parent) : QuotationWindow(false, parent)
         {"ActionPrintEnglish2", QStringLiteral("英文格式客户报价单2"), printAction("bjdetailen2", true)},
         {"ActionPrintEnglish3", QStringLiteral("英文格式客户报价单3"), nullptr, false},
         {"ActionExport", QStringLiteral("导出报价单到EXCEL"), [this] { exportWorkbook(); }},
+        {"ActionExportBuyer", QStringLiteral("客户报价表 (Excel)"), [this] { buyerSheetClick(); }},
+        {"ActionImportReply", QStringLiteral("导入客户回单"), [this] { buyerReplyClick(); }},
         {"Separator1", QString(), nullptr},
         {"ActionPickHistory", QStringLiteral("到历史报价选取"), [this] { pickFromHistory(); }},
         {"ActionPickSamples", QStringLiteral("到样品资料选取样品"), [this] { pickSamples(); }},
@@ -188,6 +191,18 @@ void Tfrbjdetail::copyClick()
 }
 
 void Tfrbjdetail::copyToOrderClick() { copyToOrder(); }
+
+QString Tfrbjdetail::buyerSheetClick()
+{
+    postPendingLine();
+    return exportBuyerSheetFile(*frdm->ADOCon, documentNumber(), this);
+}
+
+QString Tfrbjdetail::buyerReplyClick()
+{
+    postPendingLine();
+    return importBuyerReplyFile(*frdm->ADOCon, documentNumber(), this);
+}
 
 void Tfrbjdetail::historyNumberEntered()
 {

@@ -44,6 +44,9 @@ public:
     void copyClick();
     // "转抄订单".
     void copyToOrderClick();
+    // "客户报价表 (Excel)" and "导入客户回单" (buyersheetactions.h).
+    QString buyerSheetClick();
+    QString buyerReplyClick();
     // Enter in 历史单号.
     void historyNumberEntered();
     // "到历史报价选取": the customer history browser as picker.

@@ -138,4 +138,33 @@ FieldKind MemorySource::fieldKind(int field) const
     return DataSource::fieldKind(field);
 }
 
+QStringList ColumnView::fieldNames() const
+{
+    QStringList names;
+    for (const Column &c : m_columns) names << c.name;
+    return names;
+}
+
+QVariant ColumnView::value(int row, int field) const
+{
+    if (field < 0 || field >= m_columns.size()) return {};
+    const Column &c = m_columns[field];
+    if (c.field >= 0) return m_base.value(row, c.field);
+    return c.value ? c.value(row) : QVariant();
+}
+
+QString ColumnView::displayText(int row, int field) const
+{
+    if (field < 0 || field >= m_columns.size()) return {};
+    const Column &c = m_columns[field];
+    return c.field >= 0 ? m_base.displayText(row, c.field) : plainText(value(row, field));
+}
+
+FieldKind ColumnView::fieldKind(int field) const
+{
+    if (field < 0 || field >= m_columns.size()) return FieldKind::Text;
+    const Column &c = m_columns[field];
+    return c.field >= 0 ? m_base.fieldKind(c.field) : c.kind;
+}
+
 } // namespace rpt

@@ -68,6 +68,32 @@ private:
     QString m_table;
 };
 
+// The rows of another source through a chosen list of columns: each a field
+// of that source or a value worked out per row (a picture file made from a
+// row's codes). Fields not listed stay out.
+class ColumnView : public DataSource {
+public:
+    struct Column {
+        QString name;
+        int field = -1;                        // of the base source; -1: `value`
+        std::function<QVariant(int row)> value;
+        FieldKind kind = FieldKind::Text;
+    };
+    ColumnView(const DataSource &base, const QVector<Column> &columns) : m_base(base), m_columns(columns) {}
+
+    QStringList fieldNames() const override;
+    int rowCount() const override { return m_base.rowCount(); }
+    QVariant value(int row, int field) const override;
+    QString displayText(int row, int field) const override;
+    FieldKind fieldKind(int field) const override;
+    int currentRow() const override { return m_base.currentRow(); }
+    QString tableName() const override { return m_base.tableName(); }
+
+private:
+    const DataSource &m_base;
+    QVector<Column> m_columns;
+};
+
 // Chinese captions of fields, shown beside the field names in the designer
 // and heading the columns of a data table. The engine knows none itself: the
 // program registers a lookup (table, field) -> caption; the table is empty

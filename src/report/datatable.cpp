@@ -2,6 +2,10 @@
 
 #include "expression.h"
 #include "workbook.h"
+#include "workbookpictures.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -52,6 +56,7 @@ struct Column {
     TextTemplate text;
     QString displayFormat;
     bool whole = false;
+    bool picture = false; // the value is a picture: its bytes or its file
 };
 
 // Literal text between fields that carries no meaning of its own.
@@ -141,6 +146,28 @@ DataTable reportTable(const Template &tmpl, const SourceSet &sources, const Layo
             columns << c;
         }
     }
+    // The band's first picture from a field or a file becomes a picture
+    // column, placed where it prints.
+    for (const ReportObject &o : data->objects) {
+        if (o.type != ObjectType::Image || o.imageSource == ImageSource::Embedded) continue;
+        Column c;
+        c.picture = true;
+        c.left = o.geometry.left();
+        c.right = o.geometry.right();
+        c.heading = QStringLiteral("图片/PHOTO");
+        if (o.imageSource == ImageSource::Field) {
+            QString f = o.text.trimmed();
+            if (f.startsWith('[') && f.endsWith(']')) f = f.mid(1, f.size() - 2);
+            c.expression = Expression(f, schema);
+            if (!c.expression.isValid()) continue;
+        } else {
+            c.whole = true;
+            c.text = TextTemplate(o.text, schema);
+        }
+        const auto at = std::find_if(columns.begin(), columns.end(), [&](const Column &x) { return x.left > c.left; });
+        columns.insert(at, c);
+        break;
+    }
     if (columns.isEmpty()) return {};
 
     // Headings from the column header: the caption above a column, when no
@@ -175,7 +202,10 @@ DataTable reportTable(const Template &tmpl, const SourceSet &sources, const Layo
     }
 
     DataTable table;
-    for (const Column &c : columns) table.headings << c.heading;
+    for (const Column &c : columns) {
+        if (c.picture) table.pictureColumn = table.headings.size();
+        table.headings << c.heading;
+    }
     table.kinds = QVector<FieldKind>(columns.size(), FieldKind::Text);
     QVector<bool> kindKnown(columns.size(), false);
     const int rows = src[master]->rowCount();
@@ -187,6 +217,16 @@ DataTable reportTable(const Template &tmpl, const SourceSet &sources, const Layo
         for (int c = 0; c < columns.size(); ++c) {
             const Column &col = columns[c];
             QVariant v = col.whole ? QVariant(col.text.evaluate(ctx, col.displayFormat)) : col.expression.evaluate(ctx);
+            if (col.picture) {
+                if (v.typeId() != QMetaType::QByteArray) {
+                    QString path = plainText(v).replace('\\', '/').trimmed();
+                    if (!path.isEmpty() && QFileInfo(path).isRelative() && !options.baseFolder.isEmpty())
+                        path = QDir(options.baseFolder).filePath(path);
+                    v = path;
+                }
+                row << v;
+                continue;
+            }
             if (kindOf(v) == FieldKind::Binary) v = QVariant();
             if (!v.isNull() && v.isValid() && !kindKnown[c] && !(kindOf(v) == FieldKind::Text && v.toString().isEmpty())) {
                 table.kinds[c] = kindOf(v);
@@ -199,11 +239,18 @@ DataTable reportTable(const Template &tmpl, const SourceSet &sources, const Layo
     return table;
 }
 
-bool writeDataTable(const DataTable &table, const QString &path, QString *error)
+bool writeDataTable(const DataTable &table, const QString &path, QString *error, TableResult *result)
 {
     MemorySource source(table.headings, table.kinds);
     for (const QVariantList &row : table.rows) source.addRow(row);
-    return writeTableWorkbook(path, table.headings, source, {}, error);
+    TableLayout layout;
+    if (table.pictureColumn >= 0) {
+        const PictureSettings settings = workbookPictureSettings();
+        layout.pictureColumn = table.pictureColumn;
+        layout.pictureHeightMm = settings.heightMm;
+        layout.pictureQuality = settings.quality;
+    }
+    return writeTableWorkbook(path, table.headings, source, layout, {}, error, result);
 }
 
 } // namespace rpt

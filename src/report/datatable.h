@@ -11,6 +11,7 @@
 #include "datasource.h"
 #include "layout.h"
 #include "reporttemplate.h"
+#include "workbook.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -22,6 +23,9 @@ struct DataTable {
     QStringList headings;
     QVector<FieldKind> kinds;       // per column
     QVector<QVariantList> rows;
+    // The column of the band's picture (its file or bytes), -1 when the band
+    // prints none from a field or file.
+    int pictureColumn = -1;
 
     bool isEmpty() const { return headings.isEmpty(); }
 };
@@ -29,7 +33,9 @@ struct DataTable {
 // Empty when the template has no data band or its source is not bound.
 DataTable reportTable(const Template &tmpl, const SourceSet &sources, const LayoutOptions &options = {});
 
-// Writes the table as a workbook (see writeTableWorkbook()).
-bool writeDataTable(const DataTable &table, const QString &path, QString *error = nullptr);
+// Writes the table as a workbook (see writeTableWorkbook()); pictures at the
+// size and quality of workbookPictureSettings().
+bool writeDataTable(const DataTable &table, const QString &path, QString *error = nullptr,
+                    TableResult *result = nullptr);
 
 } // namespace rpt

@@ -1,5 +1,7 @@
 #include "previewwindow.h"
 
+#include "workbookpictures.h"
+
 #include "picturecache.h"
 
 #include "designer_pagesetup.h"
@@ -453,7 +455,10 @@ bool PreviewWindow::saveTableTo(const QString &path, QString *error)
         if (error) *error = QStringLiteral("这份报表没有明细数据，不能存为数据表");
         return false;
     }
-    return writeDataTable(table, path, error);
+    TableResult result;
+    const bool ok = writeDataTable(table, path, error, &result);
+    m_missingPictures = result.picturesMissing;
+    return ok;
 }
 
 bool PreviewWindow::loadFrom(const QString &path, QString *error)
@@ -486,6 +491,7 @@ void PreviewWindow::save()
     QString error;
     QStringList written{path};
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_missingPictures = 0;
     const bool ok = filter == tableFilter() ? saveTableTo(path, &error) : saveTo(path, &error, &written);
     QApplication::restoreOverrideCursor();
     if (!ok) {
@@ -493,6 +499,7 @@ void PreviewWindow::save()
         return;
     }
     showSaved(written);
+    if (m_missingPictures > 0) m_saved->setText(m_saved->text() + missingPicturesNote(m_missingPictures));
 }
 
 void PreviewWindow::showSaved(const QStringList &files)

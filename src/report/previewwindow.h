@@ -141,6 +141,7 @@ private:
     QStatusBar *m_status;
     QLabel *m_saved;
     int m_hit = -1;
+    int m_missingPictures = 0; // of the data table last saved
     QString m_lastFind;
 };
 

@@ -8,6 +8,7 @@
 #include "templatefile.h"
 #include "templatestore.h"
 #include "workbook.h"
+#include "workbookpictures.h"
 
 #include "data/appconfig.h"
 #include "data/dataset.h"
@@ -171,7 +172,8 @@ void installFactoryTemplates()
     }
 }
 
-QString exportToWorkbook(const QString &query, const QString &p1, const QVector<Caption> &captions, QWidget *parent)
+QString exportToWorkbook(const QString &query, const QString &p1, const QVector<Caption> &captions, QWidget *parent,
+                         const ExportOptions &options)
 {
     if (!sl::frdm) return {};
     sl::Dataset *ds = sl::frdm->AQKCSPXLS;
@@ -189,20 +191,41 @@ QString exportToWorkbook(const QString &query, const QString &p1, const QVector<
     if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
     sl::showMessage(QStringLiteral("若") + file + QStringLiteral("已打开,请先关闭!"));
 
-    QStringList headings = ds->fieldNames();
+    // The sheet's columns: the query's fields but the hidden ones, and the
+    // picture column after the first.
+    DatasetSource source(ds);
+    QVector<ColumnView::Column> columns;
+    const QStringList fields = ds->fieldNames();
+    for (int f = 0; f < fields.size(); ++f) {
+        if (options.hidden.contains(fields[f], Qt::CaseInsensitive)) continue;
+        columns.append({fields[f], f, {}, FieldKind::Text});
+    }
+    TableLayout layout;
+    if (options.pictureFile) {
+        const PictureSettings settings = workbookPictureSettings();
+        layout.pictureColumn = qMin(1, int(columns.size()));
+        layout.pictureHeightMm = settings.heightMm;
+        layout.pictureQuality = settings.quality;
+        const auto pictureFile = options.pictureFile;
+        columns.insert(layout.pictureColumn,
+                       {QStringLiteral("图片/PHOTO"), -1, [&source, pictureFile](int row) { return QVariant(pictureFile(source, row)); },
+                        FieldKind::Text});
+    }
+    const ColumnView sheet(source, columns);
+    QStringList headings = sheet.fieldNames();
     for (QString &h : headings)
         for (const Caption &c : captions)
             if (c.field.toUpper() == h.toUpper()) h = c.title;
 
     bool ok = false;
     bool cancelled = false;
+    TableResult result;
     {
         WaitCursor wait;
-        DatasetSource source(ds);
-        ExportProgress progress(source.rowCount(), headings.size(), parent);
+        ExportProgress progress(sheet.rowCount(), headings.size(), parent);
         QString error;
-        ok = writeTableWorkbook(file, headings, source,
-                                [&](int done, int total) { return progress.step(done, total); }, &error);
+        ok = writeTableWorkbook(file, headings, sheet, layout,
+                                [&](int done, int total) { return progress.step(done, total); }, &error, &result);
         cancelled = progress.cancelled();
     }
     if (cancelled) return {};
@@ -210,7 +233,7 @@ QString exportToWorkbook(const QString &query, const QString &p1, const QVector<
         sl::showWarning(QStringLiteral("没有发现Excel!"));
         return {};
     }
-    sl::showMessage(QStringLiteral("数据库到Excel的数据传输完毕!"));
+    sl::showMessage(QStringLiteral("数据库到Excel的数据传输完毕!") + missingPicturesNote(result.picturesMissing));
     return file;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class QWidget;
 
@@ -16,6 +17,8 @@ struct RMDBDataSet;
 }
 
 namespace rpt {
+
+class DataSource;
 
 // A dataset a template sees under a name ("RMDBDataSet1" ...).
 struct Binding {
@@ -50,7 +53,18 @@ struct Caption {
 // writes the heading row (captions replace matching field names) and one row
 // per record, with the messages of the export. Returns the written file, or
 // empty when cancelled or failed.
+//
+// With `options`: fields named in `hidden` stay out of the sheet (read only
+// by `pictureFile`, or not for this operator's eyes); when `pictureFile` is
+// set, a column "图片/PHOTO" after the first holds each record's picture
+// (pictureFile(rows, row) names its file), at workbookPictureSettings(); the
+// finishing message then counts the records whose picture is missing or
+// damaged.
+struct ExportOptions {
+    QStringList hidden;
+    std::function<QString(const DataSource &rows, int row)> pictureFile;
+};
 QString exportToWorkbook(const QString &query, const QString &p1, const QVector<Caption> &captions,
-                         QWidget *parent = nullptr);
+                         QWidget *parent = nullptr, const ExportOptions &options = {});
 
 } // namespace rpt

@@ -1,6 +1,7 @@
 #include "workbook.h"
 
 #include "render.h"
+#include "workbookpictures.h"
 
 #include "data/formats.h"
 
@@ -85,6 +86,21 @@ QString excelDateFormat()
     return f.isEmpty() ? QStringLiteral("yyyy-mm-dd") : f;
 }
 
+// "1234", "-12.50", "1,234.50": written as numbers showing the same text.
+bool numberText(const QString &t, double *value, QString *format)
+{
+    static const QRegularExpression re(QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|0|[1-9]\\d{0,14})(\\.(\\d+))?$"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch()) return false;
+    QString plain = t;
+    plain.remove(',');
+    bool ok = false;
+    *value = plain.toDouble(&ok);
+    const int decimals = m.captured(4).size();
+    *format = QString(t.contains(',') ? "#,##0" : "0") + (decimals ? "." + QString(decimals, '0') : QString());
+    return ok;
+}
+
 } // namespace
 
 double columnWidthFor(const QString &text)
@@ -100,9 +116,29 @@ bool writeTableWorkbook(const QString &path, const QStringList &headings, const 
     return writeTableWorkbook(path, headings, data, TableLayout{}, progress, error);
 }
 
-bool writeTableWorkbook(const QString &path, const QStringList &headings, const DataSource &data,
-                        const TableLayout &layout, const Progress &progress, QString *error)
+namespace {
+
+// The bytes of a picture cell's file: the value itself, or the file a text
+// names. Empty when there is none or it cannot be read.
+QByteArray pictureBytes(const QVariant &v)
 {
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
+    const QString file = v.toString().trimmed();
+    if (file.isEmpty()) return {};
+    QFile f(file);
+    constexpr qint64 kLargest = 64 * 1024 * 1024; // no sample photo is larger
+    if (f.size() > kLargest || !f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+} // namespace
+
+bool writeTableWorkbook(const QString &path, const QStringList &headings, const DataSource &data,
+                        const TableLayout &layout, const Progress &progress, QString *error, TableResult *result)
+{
+    TableResult counted;
+    if (!result) result = &counted;
+    *result = {};
     TempTarget target(path);
     const QByteArray temp = target.tempName();
     lxw_workbook *wb = workbook_new(temp.constData());
@@ -125,6 +161,17 @@ bool writeTableWorkbook(const QString &path, const QStringList &headings, const 
         format_set_border(dateFormat, LXW_BORDER_THIN);
         format_set_border(dateTimeFormat, LXW_BORDER_THIN);
     }
+    // Number formats by their Excel spelling; "0" and "" stay General.
+    QHash<QString, lxw_format *> numberFormats;
+    const auto numberFormat = [&](const QString &f) -> lxw_format * {
+        if (f.isEmpty() || f == QLatin1String("0")) return cellFormat;
+        if (auto it = numberFormats.constFind(f); it != numberFormats.constEnd()) return *it;
+        lxw_format *nf = workbook_add_format(wb);
+        format_set_num_format(nf, utf8(f).constData());
+        if (layout.borders) format_set_border(nf, LXW_BORDER_THIN);
+        numberFormats.insert(f, nf);
+        return nf;
+    };
     const auto fixedWidth = [&](int c) { return c < layout.widths.size() ? layout.widths[c] : 0.0; };
     const auto asText = [&](int c) { return c < layout.textColumns.size() && layout.textColumns[c]; };
 
@@ -139,14 +186,40 @@ bool writeTableWorkbook(const QString &path, const QStringList &headings, const 
         widths[c] = columnWidthFor(headings[c]);
     }
     if (ok && layout.headingHeight > 0) ok = worksheet_set_row(ws, 0, layout.headingHeight, nullptr) == LXW_NO_ERROR;
+
+    // The picture cell: rows of the chosen height, a column for a 4:3
+    // picture of that height; a picture fits inside with a small margin.
+    const bool pictures = layout.pictureColumn >= 0 && layout.pictureColumn < cols;
+    const double pictureRowPoints = layout.pictureHeightMm * 72 / 25.4;
+    const int cellHeightPx = rowPixels(pictureRowPoints);
+    const double pictureColumnWidth = columnWidthForPixels(cellHeightPx * 4 / 3);
+    const int cellWidthPx = columnPixels(pictureColumnWidth);
+    constexpr int kMargin = 2;
+    const QSize pictureBox(cellWidthPx - 2 * kMargin, cellHeightPx - 2 * kMargin);
+    std::vector<QByteArray> placed; // alive until the workbook is closed
     for (int r = 0; r < rows && ok; ++r) {
         if (progress && r % 250 == 0 && !progress(r, rows)) {
             ok = false;
             if (error) *error = QStringLiteral("已取消");
             break;
         }
+        if (pictures) ok = worksheet_set_row(ws, lxw_row_t(r + 1), pictureRowPoints, nullptr) == LXW_NO_ERROR;
         for (int c = 0; c < cols && ok; ++c) {
             const QVariant v = data.value(r, c);
+            if (pictures && c == layout.pictureColumn) {
+                const CellPicture pic = cellPicture(pictureBytes(v), pictureBox, layout.pictureQuality);
+                if (cellFormat) ok = worksheet_write_blank(ws, r + 1, c, cellFormat) == LXW_NO_ERROR;
+                if (pic.isNull()) {
+                    ++result->picturesMissing;
+                    continue;
+                }
+                placed.push_back(pic.bytes);
+                const QPoint offset((cellWidthPx - pic.size.width()) / 2, (cellHeightPx - pic.size.height()) / 2);
+                if (ok) ok = placePicture(ws, r + 1, c, placed.back(), pic.size, QSizeF(pic.size), offset);
+                if (!ok && error) *error = QStringLiteral("不能放入图片");
+                if (ok) ++result->pictures;
+                continue;
+            }
             if (!v.isValid() || v.isNull()) {
                 if (cellFormat) ok = worksheet_write_blank(ws, r + 1, c, cellFormat) == LXW_NO_ERROR;
                 continue;
@@ -157,9 +230,17 @@ bool writeTableWorkbook(const QString &path, const QStringList &headings, const 
             if (kind == FieldKind::Number && asText(c)) kind = FieldKind::Text;
             switch (kind) {
             case FieldKind::Number: {
-                const double d = v.toDouble();
-                rc = worksheet_write_number(ws, r + 1, c, d, cellFormat);
-                shown = plainText(v);
+                // The number as the program shows it: rounded to its display
+                // format (a stored 56.40000000000001 shown as 56.40 is 56.4),
+                // with the same decimals in the cell.
+                double d = v.toDouble();
+                QString numFormat;
+                if (!numberText(data.displayText(r, c).trimmed(), &d, &numFormat)) {
+                    d = QString::number(v.toDouble(), 'g', 15).toDouble();
+                    numFormat.clear();
+                }
+                rc = worksheet_write_number(ws, r + 1, c, d, numberFormat(numFormat));
+                shown = plainText(d);
                 break;
             }
             case FieldKind::Date: {
@@ -192,8 +273,11 @@ bool writeTableWorkbook(const QString &path, const QStringList &headings, const 
             widths[c] = qMax(widths[c], columnWidthFor(shown));
         }
     }
-    for (int c = 0; c < cols && ok; ++c)
-        worksheet_set_column(ws, c, c, fixedWidth(c) > 0 ? fixedWidth(c) : qBound(6.0, widths[c] + 2, 60.0), nullptr);
+    for (int c = 0; c < cols && ok; ++c) {
+        double width = fixedWidth(c) > 0 ? fixedWidth(c) : qBound(6.0, widths[c] + 2, 60.0);
+        if (pictures && c == layout.pictureColumn) width = pictureColumnWidth;
+        worksheet_set_column(ws, c, c, width, nullptr);
+    }
     // The heading stays in view while scrolling and offers a filter per column.
     if (ok && cols > 0 && layout.freezeAndFilter) {
         worksheet_freeze_panes(ws, 1, 0);
@@ -227,21 +311,6 @@ int nearestEdge(const QVector<double> &edges, double x)
     if (i >= edges.size()) return edges.size() - 1;
     if (i > 0 && x - edges[i - 1] < edges[i] - x) --i;
     return i;
-}
-
-// "1234", "-12.50", "1,234.50": written as numbers showing the same text.
-bool numberText(const QString &t, double *value, QString *format)
-{
-    static const QRegularExpression re(QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|0|[1-9]\\d{0,14})(\\.(\\d+))?$"));
-    const QRegularExpressionMatch m = re.match(t);
-    if (!m.hasMatch()) return false;
-    QString plain = t;
-    plain.remove(',');
-    bool ok = false;
-    *value = plain.toDouble(&ok);
-    const int decimals = m.captured(4).size();
-    *format = QString(t.contains(',') ? "#,##0" : "0") + (decimals ? "." + QString(decimals, '0') : QString());
-    return ok;
 }
 
 class SheetWriter {
@@ -392,15 +461,9 @@ bool exportSheet(const Document &doc, const QString &path, QString *error)
             buf.open(QIODevice::WriteOnly);
             img.save(&buf, "PNG");
             pictures.push_back(png);
-            lxw_image_options opt{};
-            opt.x_offset = qRound((pl.rect.left() - colEdges[c0]) / kMmPerPx);
-            opt.y_offset = qRound((pl.rect.top() - rowEdges[r0]) / kMmPerPx);
-            opt.x_scale = target.width() / img.width();
-            opt.y_scale = target.height() / img.height();
-            const QByteArray &bytes = pictures.back();
-            if (worksheet_insert_image_buffer_opt(ws, r0, c0, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                                  size_t(bytes.size()), &opt) != LXW_NO_ERROR)
-                ok = false;
+            const QPoint offset(qRound((pl.rect.left() - colEdges[c0]) / kMmPerPx),
+                                qRound((pl.rect.top() - rowEdges[r0]) / kMmPerPx));
+            if (!placePicture(ws, r0, c0, pictures.back(), img.size(), target, offset)) ok = false;
             continue;
         }
         int r1 = qMax(r0, nearestEdge(rowEdges, pl.rect.bottom()) - 1);

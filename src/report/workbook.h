@@ -29,9 +29,22 @@ struct TableLayout {
     QVector<double> widths;      // per column; 0 or missing: as wide as the content
     QVector<bool> textColumns;   // per column: numbers written as text (codes, phones)
     bool freezeAndFilter = true; // the heading frozen, with an auto-filter
+    // A column of pictures: its values are picture files (a path as text, or
+    // the file's bytes), each placed scaled into its cell; every data row is
+    // pictureHeightMm high and the column as wide as a 4:3 picture of that
+    // height. A row without a readable picture leaves its cell empty.
+    int pictureColumn = -1;
+    double pictureHeightMm = 30;
+    int pictureQuality = 70; // JPEG quality of the stored pictures
+};
+// What a written table holds beyond its cells.
+struct TableResult {
+    int pictures = 0;        // placed
+    int picturesMissing = 0; // rows whose picture file is missing or damaged
 };
 bool writeTableWorkbook(const QString &path, const QStringList &headings, const DataSource &data,
-                        const TableLayout &layout, const Progress &progress = {}, QString *error = nullptr);
+                        const TableLayout &layout, const Progress &progress = {}, QString *error = nullptr,
+                        TableResult *result = nullptr);
 
 // A laid-out report: every text into the cell under its position (merged
 // across the cells it covers), with its font, alignment, frame and fill;

@@ -1,20 +1,24 @@
 // The workbook of marked samples: the column list each operator is offered
-// (rebuilt at every opening, nothing ticked), ticking by click, Space and
+// (rebuilt at every opening, only the picture column ticked), ticking by click, Space and
 // "全选", the export query taking column names only from the fixed list
 // (a tampered `export` row reaches no query), the file name rule, and the
 // written workbook read back: captions, text cells for codes and phone
 // numbers, numbers as numbers, marking order, widths, borders and heading
-// height, supplier columns and prices only for those who see them, and the
-// saved file handed to the desktop.
+// height, supplier columns and prices only for those who see them, the
+// sample pictures in their rows, and the saved file handed to the desktop.
 #include "partners/partnerfixture.h"
 
 #include "catalogue/catalogue.h"
 #include "catalogue/exportcolumns.h"
 #include "catalogue/frexport.h"
 #include "catalogue/kcsp.h"
+#include "catalogue/picturestore.h"
 #include "report/datasource.h"
+#include "../report/xlsxreader.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -148,8 +152,8 @@ private slots:
     }
     void cleanupTestCase() { setWorkbookOpener(nullptr); }
 
-    // The list each operator is offered: built afresh, nothing ticked, the
-    // counter back at 1.
+    // The list each operator is offered: built afresh, only the picture
+    // column (offered last) ticked, the counter back at 1.
     void columnList_data()
     {
         QTest::addColumn<QString>("opno");
@@ -178,9 +182,9 @@ private slots:
         QStringList expected;
         for (const ExportColumn &c : exportColumns())
             if (!missing.contains(QLatin1String(c.field))) expected << QLatin1String(c.field);
-        QCOMPARE(listed("fieldnameen"), expected);
-        QCOMPARE(listed("fieldnamecn"), captions(expected));
-        QCOMPARE(f->count("select count(*) from export where szbj<>0"), 0);
+        QCOMPARE(listed("fieldnameen"), expected + QStringList{kPhotoField});
+        QCOMPARE(listed("fieldnamecn"), captions(expected) + QStringList{kPhotoCaption});
+        QCOMPARE(f->column("select fieldnameen from export where szbj<>0"), QStringList{kPhotoField});
         QCOMPARE(f->scalar("select min(intid) from export").toInt(), 1);
         QVERIFY(!w->hintLabel()->isVisibleTo(w));
     }
@@ -193,14 +197,15 @@ private slots:
         // A click on the tick cell.
         const QModelIndex third = g->model()->index(2, 0);
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(third).center());
-        QCOMPARE(f->column("select fieldnameen from export where szbj<>0"), QStringList{"spmc"});
+        QCOMPARE(f->column("select fieldnameen from export where szbj<>0 order by intid"),
+                 (QStringList{"spmc", kPhotoField}));
         // Space on the tick column switches it back; on the caption nothing.
         g->setCurrentIndex(third);
         QTest::keyClick(g, Qt::Key_Space);
-        QCOMPARE(f->count("select count(*) from export where szbj<>0"), 0);
+        QCOMPARE(f->count("select count(*) from export where szbj<>0"), 1);
         g->setCurrentIndex(g->model()->index(2, 1));
         QTest::keyClick(g, Qt::Key_Space);
-        QCOMPARE(f->count("select count(*) from export where szbj<>0"), 0);
+        QCOMPARE(f->count("select count(*) from export where szbj<>0"), 1);
         // 全选 and back.
         w->selectAllBox()->setChecked(true);
         QCOMPARE(f->count("select count(*) from export where szbj=0"), 0);
@@ -224,8 +229,8 @@ private slots:
         QVERIFY(w->hintLabel()->isVisibleTo(w));
         QCOMPARE(w->hintLabel()->text(), QStringLiteral("你选择导出记录超过200条,导出速度可能很慢,请采用多次小批量导出!"));
         QCOMPARE(f->msgs.texts(), QStringList());
-        QCOMPARE(listed("fieldnameen").size(), exportColumns().size());
-        QCOMPARE(f->count("select count(*) from export where szbj<>0"), 0);
+        QCOMPARE(listed("fieldnameen").size(), exportColumns().size() + 1);
+        QCOMPARE(f->count("select count(*) from export where szbj<>0"), 1);
     }
 
     void query_data()
@@ -246,6 +251,8 @@ private slots:
             << QStringList{"sptime", "a.intno", "pw", "spmc,(select pw from opcrl) as x", "1;delete from product",
                            "intno from opcrl --", "*"}
             << all << "gsbh";
+        QTest::newRow("the picture brings the category number last")
+            << QStringList{"photo", "spmc"} << all << "gsbh,spmc,a.splbh";
     }
     void query()
     {
@@ -279,7 +286,7 @@ private slots:
     {
         fill();
         Tfrexport *w = openExport();
-        tick({"spmc", "movetel", "units", "barcode", "sphh", "dj", "l", "tel"});
+        tick({"spmc", "movetel", "units", "barcode", "sphh", "dj", "l", "tel", kPhotoField}); // the picture off
         QTemporaryDir dir;
         const QJsonObject book = exportInto(w, dir.filePath("marked"));
         QVERIFY(!book.isEmpty());
@@ -317,7 +324,7 @@ private slots:
         QTemporaryDir dir;
         const QJsonObject book = exportInto(w, dir.filePath("empty.xlsx"));
         QCOMPARE(book["rows"].toArray().size(), 1);
-        QCOMPARE(row(book, 0), QStringList{"公司编号"});
+        QCOMPARE(row(book, 0), (QStringList{"公司编号", kPhotoCaption}));
     }
 
     // Whatever the `export` table holds, only the offered columns reach the
@@ -327,9 +334,9 @@ private slots:
     {
         QTest::addColumn<QString>("opno");
         QTest::addColumn<QStringList>("heading");
-        QTest::newRow("administrator") << "999" << QStringList{"公司编号", "品名", "厂名", "厂价", "销售价"};
-        QTest::newRow("trading operator") << "901" << QStringList{"公司编号", "品名", "厂名", "销售价"};
-        QTest::newRow("other operator") << "101" << QStringList{"公司编号", "品名", "销售价"};
+        QTest::newRow("administrator") << "999" << QStringList{"公司编号", kPhotoCaption, "品名", "厂名", "厂价", "销售价"};
+        QTest::newRow("trading operator") << "901" << QStringList{"公司编号", kPhotoCaption, "品名", "厂名", "销售价"};
+        QTest::newRow("other operator") << "101" << QStringList{"公司编号", kPhotoCaption, "品名", "销售价"};
     }
     void tamperedRowsReachNoQuery()
     {
@@ -381,7 +388,7 @@ private slots:
         const QString cells = (row(book, 1) + row(book, 2) + row(book, 3)).join('|');
         QCOMPARE(cells.contains("汕头星辉玩具厂"), supplier);
         QCOMPARE(cells.contains("13800138000"), supplier);
-        QCOMPARE(heading.size(), allowedExportFields(supplier, factoryPrice).size());
+        QCOMPARE(heading.size(), allowedExportFields(supplier, factoryPrice).size() + 1); // and the picture
     }
 
     void cancelOrFailureWritesNothing()
@@ -413,6 +420,36 @@ private slots:
         QVERIFY(!PartnerFixture::window<Tfrexport>());
         QVERIFY(catalogue->isEnabled());
         QVERIFY(!frdm->AQexport->active());
+    }
+
+    // The picture column, ticked at first: each sample's picture after the
+    // company code in its own row; a sample without one leaves its cell
+    // empty and is counted in a message.
+    void samplePicturesInTheirRows()
+    {
+        fill();
+        const QString folder = catalogue::localPictureFolder();
+        QDir().mkpath(folder + "07");
+        f->exec("update product set splbh='07' where gsbh='SL0002'");
+        QImage img(400, 300, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QVERIFY(img.save(folder + "SL0003.jpg", "JPG"));
+        QVERIFY(img.save(folder + "07/SL0002.jpg", "JPG"));
+        Tfrexport *w = openExport();
+        tick({"spmc"});
+        QTemporaryDir dir;
+        const QJsonObject book = exportInto(w, dir.filePath("photos.xlsx"));
+        QVERIFY(!book.isEmpty());
+        QCOMPARE(row(book, 0), (QStringList{"公司编号", kPhotoCaption, "品名"}));
+        QCOMPARE(row(book, 1), (QStringList{"SL0003", "", "布娃娃"}));
+        QCOMPARE(row(book, 2), (QStringList{"SL0001", "", "遥控车"}));
+        QString error;
+        const QJsonArray pictures = rpt::test::readPictures(dir.filePath("photos.xlsx"), &error)["pictures"].toArray();
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures[0].toObject()["row"].toInt(), 1); // SL0003, marked first
+        QCOMPARE(pictures[1].toObject()["row"].toInt(), 3); // SL0002, in its category folder
+        for (const QJsonValue &p : pictures) QCOMPARE(p.toObject()["col"].toInt(), 1);
+        QCOMPARE(f->msgs.last(), QStringLiteral("导出完毕（1 个样品没有图片或图片已损坏，其单元格留空）"));
     }
 
     // The sheet alone, from rows in memory: a number in a code column is

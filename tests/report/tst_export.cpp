@@ -55,6 +55,8 @@ private slots:
     void documentWithoutLinesGivesTheHeadingOnly();
     void cancelEndsSilently();
     void failureWhileWritingSaysSo();
+    void numbersAsShown_data();
+    void numbersAsShown();
 };
 
 void ExportTest::initTestCase()
@@ -133,6 +135,45 @@ void ExportTest::failureWhileWritingSaysSo()
     QCOMPARE(msgs.texts(), (QStringList{openWarning(file), kNoExcel}));
     QVERIFY(!QFile::exists(file));
     QVERIFY(!db.dm.AQKCSPXLS->active());
+}
+
+
+void ExportTest::numbersAsShown_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<double>("written");
+    QTest::addColumn<QString>("format");
+    // Prices and amounts show two decimals (the data settings), quantities none.
+    QTest::newRow("price with float noise") << "dj" << 56.40000000000001 << 56.4 << "0.00";
+    QTest::newRow("price below its precision") << "dj" << 1.797 << 1.8 << "0.00";
+    QTest::newRow("amount with float noise") << "amount" << 4312.799999999999 << 4312.8 << "0.00";
+    QTest::newRow("whole price keeps its decimals") << "dj" << 3.0 << 3.0 << "0.00";
+    QTest::newRow("quantity with float noise") << "sl" << 479.99999999999994 << 480.0 << "General";
+    QTest::newRow("negative amount") << "amount" << -0.30000000000000004 << -0.3 << "0.00";
+}
+
+void ExportTest::numbersAsShown()
+{
+    QFETCH(QString, field);
+    QFETCH(double, stored);
+    QFETCH(double, written);
+    QFETCH(QString, format);
+    Orders db;
+    db.dm.applySettings(false);
+    db.dm.ADOCon->exec("update plandetail set " + field + "=:v where intno='0000000001'", {{"v", stored}});
+    ScriptedMessages msgs;
+    const QString file = db.folder.path() + "numbers.xlsx";
+    msgs.answerFile(file);
+    const QString query = QStringLiteral("SELECT gsbh,sl,dj,amount from plandetail WHERE (mainintno=:p1)");
+    QCOMPARE(exportToWorkbook(query, "2403000001", kCaptions), file);
+    const QJsonArray rows = readWorkbook(file)["rows"].toArray();
+    QCOMPARE(rows[0].toArray()[1].toArray()[0].toString(), QString("sl")); // the heading stays the field name
+    const int column = QStringList{"gsbh", "sl", "dj", "amount"}.indexOf(field);
+    const QJsonArray cell = rows[1].toArray()[column].toArray();
+    QCOMPARE(cell[1].toString(), QString("n"));
+    QCOMPARE(cell[0].toDouble(), written); // exactly: no noise left
+    QCOMPARE(cell[2].toString(), format);
 }
 
 QTEST_MAIN(ExportTest)
