@@ -6,10 +6,13 @@
 #include "password.h"
 #include "pgserver.h"
 #include "fileutil.h"
+#include "keysettings.h"
 #include "seed.h"
+#include "starterrows.h"
 #include "session.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,7 +105,17 @@ Dataset *Tfrdm::dataset(const QString &name) const
     return nullptr;
 }
 
-void Tfrdm::connectDatabase() { connectTo(databasePath(), databaseKey()); }
+void Tfrdm::connectDatabase()
+{
+    const QString path = databasePath();
+    const bool finished = !isServerLocation(path) && finishInterruptedKeyChange(path);
+    connectTo(path, databaseKey());
+    if (finished)
+        ADOCon->exec(QStringLiteral("insert into apperror (capt, titl, name, rq) values (:p1, :p2, :p3, :p4)"),
+                     {{"p1", QStringLiteral("数据库密钥")}, {"p2", QStringLiteral("完成上次中断的密钥更换")},
+                      {"p3", QStringLiteral("数据库已是新密钥而 sltrades.ini 仍是旧密钥；启动时已换上新的设置文件。")},
+                      {"p4", QDateTime::currentDateTime()}});
+}
 
 void Tfrdm::connectTo(const QString &path, const QString &key)
 {
@@ -118,7 +131,9 @@ void Tfrdm::connectTo(const QString &path, const QString &key)
             // A new server database is filled here; several machines starting
             // at once make it one after another (createSchema's write lock).
             ADOCon->createSchema();
-            ensureSeedRows(*ADOCon);
+            const QStringList added = ensureSeedRows(*ADOCon);
+            // Only a database without its settings row is new.
+            if (starterListsForNewDatabases() && added.contains(QStringLiteral("config"))) addAllStarterRows(*ADOCon);
         } catch (...) {
             ADOCon->close();
             throw;
@@ -141,7 +156,8 @@ void Tfrdm::connectTo(const QString &path, const QString &key)
             throw DbError(QStringLiteral("数据库文件已损坏,程序没有改动它：%1\n请从备份恢复数据库。").arg(path),
                           dbcode::Corrupt);
         ADOCon->createSchema();
-        ensureSeedRows(*ADOCon);
+        const QStringList added = ensureSeedRows(*ADOCon);
+        if (starterListsForNewDatabases() && added.contains(QStringLiteral("config"))) addAllStarterRows(*ADOCon);
     } catch (...) {
         ADOCon->close();
         throw;
@@ -180,6 +196,7 @@ void createDatabaseFile(const QString &path, const QString &key)
         db.open(tmp, key, true);
         db.createSchema();
         ensureSeedRows(db);
+        if (starterListsForNewDatabases()) addAllStarterRows(db);
         db.close();
     } catch (...) {
         cleanUp();
