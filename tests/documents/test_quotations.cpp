@@ -399,6 +399,7 @@ void TestQuotations::freshOfficeQuotation()
     f->exec(QStringLiteral("insert into ptype (intno, id, name, name1) values ('0000000001', '09', '自定类', 'OWN')"));
     sl::setStarterListsForNewDatabases(true);
     sl::frdm->connectDatabase();
+    sl::setStarterListsForNewDatabases(false);
 
     QCOMPARE(f->count(QStringLiteral("select count(*) from config")), 1);
     QCOMPARE(f->column(QStringLiteral("select name from ptype")), QStringList{"自定类"});
@@ -430,6 +431,7 @@ void TestQuotations::freshOfficeQuotation()
     QCOMPARE(f->headerValue(QStringLiteral("bjlist"), no, QStringLiteral("hbzl")), QStringLiteral("USD"));
 
     // Starting again adds nothing: the office has its settings row now.
+    sl::setStarterListsForNewDatabases(true);
     sl::frdm->connectDatabase();
     sl::setStarterListsForNewDatabases(false);
     QCOMPARE(f->count(QStringLiteral("select count(*) from hbzl")), 6);
