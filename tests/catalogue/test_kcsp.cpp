@@ -718,11 +718,11 @@ private slots:
         seen = nullptr;
         session().opno = "101";
         session().editflag = QStringLiteral("T");
-        const int shown = f->msgs.size();
+        const qsizetype shown = f->msgs.shown().size();
         w->action("ToolButtonModify")->trigger();
         QCOMPARE(seen, w);
         QCOMPARE(session().editflag, QStringLiteral("F"));
-        QCOMPARE(f->msgs.size(), shown);
+        QCOMPARE(f->msgs.shown().size(), shown);
         registerSampleEditorOpener(nullptr);
     }
 };
