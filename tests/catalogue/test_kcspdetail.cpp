@@ -382,7 +382,7 @@ private slots:
             QCOMPARE(e->findChild<QLineEdit *>(name)->maxLength(), columnWidth("provider", column));
         type(e, "Edit25", "C09");
         type(e, "Edit3", "汕头新玩具厂");
-        QTest::keyClicks(e->findChild<QLineEdit *>("Edit5"), QString(17, QChar(0x5F20)));
+        type(e, "Edit5", QString(17, QChar(0x5F20)));
         QCOMPARE(PartnerFixture::text(e, "Edit5").size(), columnWidth("provider", "persondeal"));
         e->close();
     }
@@ -432,7 +432,8 @@ private slots:
         PartnerFixture::flush();
         QVERIFY(e.isNull());
         QCOMPARE(f->count(QStringLiteral("select count(*) from product where sphh='9900'")), maySave ? 1 : 0);
-        QCOMPARE(f->count(QStringLiteral("select count(*) from product where dj_j=8.5")), 1);
+        // The shown sample keeps its factory price unless the administrator saved it.
+        QCOMPARE(f->count(QStringLiteral("select count(*) from product where dj_j=8.5")), maySave && !newSample ? 0 : 1);
         QCOMPARE(suppliers(), 2);
         if (maySave) return;
 
