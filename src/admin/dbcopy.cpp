@@ -200,7 +200,9 @@ QString Tfrdbcopy::backup(Database &db)
 {
     const QString base = &db == frdm->ADOCon ? QStringLiteral("sldb") : QFileInfo(m_otherPath).completeBaseName();
     m_lastBackup = admin::backupBeforeChange(db, base);
-    m_status->setText(QStringLiteral("修改前已将数据库备份到：%1").arg(QDir::toNativeSeparators(m_lastBackup)));
+    m_status->setText(QStringLiteral("修改前已将数据库备份到：%1（只保留最近%2份）")
+                          .arg(QDir::toNativeSeparators(m_lastBackup))
+                          .arg(admin::keptChangeCopies()));
     return m_lastBackup;
 }
 

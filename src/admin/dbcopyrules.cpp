@@ -10,6 +10,7 @@
 #include "data/schema.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <algorithm>
 #include <QDir>
 #include <QFileInfo>
@@ -66,7 +67,8 @@ QString dataAccessCode()
     const QByteArray env = qgetenv("SLTRADES_DATA_ACCESS_CODE");
     if (!env.isEmpty()) return QString::fromUtf8(env).trimmed();
     QSettings s(programFolder() + QStringLiteral("sltrades.ini"), QSettings::IniFormat);
-    return s.value(QStringLiteral("admin/dataAccessCode")).toString().trimmed();
+    const QString set = s.value(QStringLiteral("admin/dataAccessCode")).toString().trimmed();
+    return set.isEmpty() ? kDefaultDataAccessCode : set;
 }
 
 bool accessCodeAccepted(const QString &typed)
@@ -85,7 +87,36 @@ QString backupBeforeChange(Database &db, const QString &baseName)
     QString file = folder + baseName + '-' + stamp + suffix;
     for (int n = 2; QFileInfo::exists(file); ++n) file = folder + baseName + '-' + stamp + '-' + QString::number(n) + suffix;
     db.exportCopy(file);
+    pruneChangeCopies(folder, baseName, keptChangeCopies());
     return file;
+}
+
+int keptChangeCopies()
+{
+    QSettings s(programFolder() + QStringLiteral("sltrades.ini"), QSettings::IniFormat);
+    bool ok = false;
+    const int n = s.value(QStringLiteral("admin/keptChangeCopies")).toInt(&ok);
+    return ok ? qMax(1, n) : 10;
+}
+
+int pruneChangeCopies(const QString &folder, const QString &baseName, int keep)
+{
+    // Only names this routine writes: base-yyyyMMdd-HHmmss[-n].mdb|.dump.
+    const QRegularExpression own(QStringLiteral("^%1-\\d{8}-\\d{6}(-\\d+)?\\.(mdb|dump)$")
+                                     .arg(QRegularExpression::escape(baseName)));
+    QFileInfoList copies;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+        if (own.match(f.fileName()).hasMatch()) copies << f;
+    // Newest first: the name holds the time, the suffix number the order
+    // within one second.
+    std::sort(copies.begin(), copies.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        if (a.lastModified() != b.lastModified()) return a.lastModified() > b.lastModified();
+        return a.fileName() > b.fileName();
+    });
+    int removed = 0;
+    for (qsizetype i = keep; i < copies.size(); ++i)
+        if (QFile::remove(copies[i].absoluteFilePath())) ++removed;
+    return removed;
 }
 
 QStringList copyableTables(Database &db)

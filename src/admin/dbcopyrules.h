@@ -21,18 +21,28 @@ QString statementFromLines(const QStringList &lines);
 // refused rather than run in part.
 bool severalStatements(const QString &sql);
 
-// The access code: [admin] dataAccessCode of sltrades.ini, or the
-// environment variable SLTRADES_DATA_ACCESS_CODE. Empty when not set.
+// The access code an office has until it sets its own.
+inline const QString kDefaultDataAccessCode = QStringLiteral("sltrades2010");
+// The access code: the environment variable SLTRADES_DATA_ACCESS_CODE, or
+// [admin] dataAccessCode of sltrades.ini, or kDefaultDataAccessCode when
+// neither sets one.
 QString dataAccessCode();
-// Whether the typed answer, trimmed, is the access code. Nothing matches
-// while no code is set.
+// Whether the typed answer, trimmed, is the access code.
 bool accessCodeAccepted(const QString &typed);
 
 // Writes a copy of the open database to programFolder() + "BAK/" under a
 // name with the date and time ("sldb-20240315-093012.mdb"; a server
 // database as a pg_dump file ".dump") and returns its path. Throws an
 // sl::Error when the copy could not be written; then nothing may be changed.
+// Of the copies of that base name only the newest keptChangeCopies()
+// stay; older ones are removed.
 QString backupBeforeChange(Database &db, const QString &baseName = QStringLiteral("sldb"));
+// How many copies before a change are kept: [admin] keptChangeCopies of
+// sltrades.ini, 10 when not set (at least 1).
+int keptChangeCopies();
+// Removes all but the newest `keep` copies named baseName-<date>-<time>...
+// in `folder`; returns how many were removed.
+int pruneChangeCopies(const QString &folder, const QString &baseName, int keep);
 
 // The tables of db the administrator can pick: the program's own tables that
 // the database has, in the schema's order.

@@ -113,12 +113,17 @@ public:
     void deleteClick();
     void priorClick();
     void nextClick();
+    // "添加常用项", shown while the table is empty and has starter rows:
+    // fills it with the rows a new office starts with.
+    void starterClick();
+    QPushButton *starterButton() const { return m_starter; }
 
 signals:
     void backRequested();
 
 private:
     void showCurrentRow();
+    void showStarterButton();
     void fillBoxes();
     void clearBoxes();
     void focusFirst();
@@ -127,7 +132,7 @@ private:
     ListTabSetup m_setup;
     QHash<QString, QLineEdit *> m_boxes; // column -> box
     DatasetGrid *m_grid = nullptr;
-    QPushButton *m_add = nullptr, *m_save = nullptr;
+    QPushButton *m_add = nullptr, *m_save = nullptr, *m_starter = nullptr;
 };
 
 // The input-method box of "其它设置": its drop-down lists the installed

@@ -8,6 +8,7 @@
 #include "data/dataset.h"
 #include "data/schema.h"
 #include "data/session.h"
+#include "data/starterrows.h"
 #include "data/tfrdm.h"
 #include "shell/formhelpers.h"
 #include "shell/inputmethod.h"
@@ -110,7 +111,11 @@ OptionListTab::OptionListTab(const ListTabSetup &setup, QWidget *parent) : QWidg
     QPushButton *prior = button(QStringLiteral("ButtonPrior"), QStringLiteral("上移"), this);
     QPushButton *next = button(QStringLiteral("ButtonNext"), QStringLiteral("下移"), this);
     QPushButton *back = button(QStringLiteral("ButtonBack"), QStringLiteral("退回"), this);
-    v->addLayout(buttonRow({m_add, m_save, del, prior, next, back}));
+    m_starter = button(QStringLiteral("ButtonStarter"), QStringLiteral("添加常用项"), this);
+    m_starter->setToolTip(QStringLiteral("表中还没有数据时,可填入常用的数据再修改."));
+    m_starter->hide();
+    v->addLayout(buttonRow({m_add, m_save, del, prior, next, m_starter, back}));
+    connect(m_starter, &QPushButton::clicked, this, &OptionListTab::starterClick);
     connect(m_add, &QPushButton::clicked, this, &OptionListTab::addClick);
     connect(m_save, &QPushButton::clicked, this, &OptionListTab::saveClick);
     connect(del, &QPushButton::clicked, this, &OptionListTab::deleteClick);
@@ -161,6 +166,7 @@ void OptionListTab::showCurrentRow()
     Dataset *ds = dataset();
     Session &s = session();
     s.addflag = QStringLiteral("F");
+    showStarterButton();
     if (ds->isEmpty()) {
         s.editintno.clear();
         clearBoxes();
@@ -247,6 +253,7 @@ void OptionListTab::saveClick()
         ds->locate(QStringLiteral("intno"), saved);
     }
     s.addflag = QStringLiteral("F");
+    showStarterButton();
 }
 
 void OptionListTab::deleteClick()
@@ -266,6 +273,24 @@ void OptionListTab::deleteClick()
         s.editintno.clear();
         if (m_setup.clearWhenEmptied) clearBoxes();
     }
+    showStarterButton();
+}
+
+void OptionListTab::showStarterButton()
+{
+    Dataset *ds = dataset();
+    m_starter->setVisible(ds->active() && ds->isEmpty() && starterTables().contains(m_setup.table));
+}
+
+void OptionListTab::starterClick()
+{
+    Dataset *ds = dataset();
+    const int added = addStarterRows(*frdm->ADOCon, m_setup.table);
+    if (!ds->active()) tabShown();
+    else ds->refresh();
+    ds->first();
+    showCurrentRow();
+    if (added > 0) showMessage(QStringLiteral("已添加%1条常用数据,可按需要修改.").arg(added));
 }
 
 void OptionListTab::priorClick()

@@ -6,6 +6,7 @@
 #include "data/fileutil.h"
 #include "data/tfrdm.h"
 #include "shell/formhelpers.h"
+#include "shell/destructive.h"
 #include "shell/messageservice.h"
 #include "shell/shellconfig.h"
 
@@ -35,12 +36,13 @@ QLabel *caption(const QString &text, QWidget *parent, const char *name)
 
 // The backup file in the chosen folder, shown, then the question: empty when
 // no folder is chosen or the answer is Cancel.
-QString confirmedBackupFile(const QString &folder, const QString &question)
+QString confirmedBackupFile(const QString &folder, const QString &question, bool replacesWork)
 {
     if (folder.isEmpty()) return {};
     const QString file = maintenance::backupFileIn(folder, databaseIsServer());
     showMessage(QStringLiteral("你选择的数据备份位置是:") + native(file));
-    if (!askOkCancel(question)) return {};
+    // A restore replaces the working data: Enter alone does not start it.
+    if (!(replacesWork ? askDestructive(question) : askOkCancel(question))) return {};
     return file;
 }
 
@@ -171,7 +173,8 @@ void Tfrcopydir::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (m_shown) return;
     m_shown = true;
-    const QString bak = programFolder() + QStringLiteral("bak");
+    // The folder the backups at exit and before a batch change go to.
+    const QString bak = programFolder() + QStringLiteral("BAK");
     makePrivateFolder(bak);
     setFolder(bak);
     centreOnScreen(this);
@@ -179,7 +182,14 @@ void Tfrcopydir::showEvent(QShowEvent *e)
 
 bool Tfrcopydir::backupClick()
 {
-    const QString file = confirmedBackupFile(folder(), QStringLiteral("是否进行备份数据?"));
+    // A copy beside the working file is no backup: it goes with the file.
+    const QString works = QFileInfo(databaseIsServer() ? programFolder() + QStringLiteral("works/x") : databasePath())
+                              .absolutePath();
+    if (!folder().isEmpty() && QFileInfo(folder()).canonicalFilePath() == QFileInfo(works).canonicalFilePath()) {
+        showMessage(QStringLiteral("不能备份到工作数据所在的文件夹,请选择其他位置！"));
+        return false;
+    }
+    const QString file = confirmedBackupFile(folder(), QStringLiteral("是否进行备份数据?"), false);
     if (file.isEmpty()) return false;
     QString why;
     const bool done = maintenance::completedWhileReleased(
@@ -192,7 +202,7 @@ bool Tfrcopydir::backupClick()
 
 bool Tfrcopydir::restoreClick()
 {
-    const QString file = confirmedBackupFile(folder(), QStringLiteral("是否进行数据恢复?"));
+    const QString file = confirmedBackupFile(folder(), QStringLiteral("是否进行数据恢复?"), true);
     if (file.isEmpty()) return false;
     QString why;
     const bool done = maintenance::completedWhileReleased(

@@ -11,6 +11,7 @@
 #include "data/pgserver.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
+#include "shell/destructive.h"
 #include "shell/functions.h"
 #include "shell/messageservice.h"
 #include "shell/shellconfig.h"
@@ -53,7 +54,7 @@ bool systemInitialisation(const QDate &today)
         showMessage(QStringLiteral("该用户无权对系统进行初始化！"));
         return false;
     }
-    if (!askOkCancel(QStringLiteral("初始化将清除所有单据,请再次确认是否初始化?"))) return false;
+    if (!askDestructive(QStringLiteral("初始化将清除所有单据,请再次确认是否初始化?"))) return false;
     try {
         maintenance::clearDocuments(*frdm->ADOCon, today);
     } catch (const Error &e) {
@@ -73,7 +74,7 @@ bool yearEndProcessing(const QDate &today)
         showMessage(kNoRight);
         return false;
     }
-    if (!askOkCancel(QStringLiteral("年终处理将清除所有单据,请再次确认是否年终处理?"))) return false;
+    if (!askDestructive(QStringLiteral("年终处理将清除所有单据,请再次确认是否年终处理?"))) return false;
     try {
         // Run on the last day of a year, the new numbers begin with January.
         maintenance::clearDocuments(*frdm->ADOCon, today.addDays(1));

@@ -313,6 +313,9 @@ int main(int argc, char **argv)
                     << "运行 sltrades-admin init 或启动程序会重新建立数据库。\n";
                 return 1;
             }
+            // A key change that did not finish explains a file the key does not open.
+            if (const QString state = sl::interruptedKeyChangeState(sl::databasePath()); !state.isEmpty())
+                err << state << "\n";
             sl::Database db;
             db.open(sl::databasePath(), sl::databaseKey());
             // A sound file also owes no check to a program left open on it.

@@ -5,6 +5,7 @@
 #include "data/appconfig.h"
 #include "data/columncaptions.h"
 #include "data/database.h"
+#include "data/starterrows.h"
 #include "data/tfrdm.h"
 #include "report/datasource.h"
 #include "report/reportapi.h"
@@ -43,6 +44,9 @@ int main(int argc, char **argv)
     {
         sl::Tfrmain mainWindow;
         sl::Tfrdm dm;
+        // A new office starts with currencies, countries, container types,
+        // packaging styles and categories to choose from.
+        sl::setStarterListsForNewDatabases(true);
         sl::TFrm_ErrorMessage errorWindow;
         sl::Tfrpickdate picker;
         // Report templates missing beside the program come from the factory copies.

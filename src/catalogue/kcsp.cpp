@@ -606,11 +606,8 @@ void TFrkcsp::modifyClick()
     Tfrimg::closeLarge();
     Dataset *ds = dataset();
     if (!ds->active() || ds->isEmpty()) return;
-    // The editor shows the supplier and the factory price.
-    if (!session().hasTradingRight()) {
-        showMessage(QStringLiteral("该用户无此权限！"));
-        return;
-    }
+    // Every operator may look at a sample; the editor hides what the
+    // operator's number may not see or change.
     Session &s = session();
     s.editflag = QStringLiteral("F");
     s.addflag = QStringLiteral("F");

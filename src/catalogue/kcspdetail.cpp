@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/errors.h"
+#include "data/schema.h"
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "partners/partners.h"
@@ -157,6 +158,7 @@ Tfrkcspdetail::~Tfrkcspdetail()
 
 void Tfrkcspdetail::setViewOnly()
 {
+    m_viewOnly = true;
     for (QPushButton *b : {saveButton(), m_append, newButton(), m_savePicture}) b->setEnabled(false);
 }
 
@@ -178,11 +180,16 @@ void Tfrkcspdetail::buildSupplierGroup(QWidget *)
         {"Edit34", "url", "网址", KeySet::Any, false, 4, 2, 3},
     });
     group->setObjectName(QStringLiteral("GroupBoxSupplier"));
+    // These boxes are saved to the supplier row: its widths are the limits.
+    for (const char *c : {"id", "name", "addr", "tel", "movetel", "tel2", "movetel2", "persondeal", "fax", "email", "url"}) {
+        const int width = columnWidth(QStringLiteral("provider"), QLatin1String(c));
+        static_cast<QLineEdit *>(box(QLatin1String(c)))->setMaxLength(width > 0 ? width : 32767);
+    }
     auto *grid = static_cast<QGridLayout *>(group->layout());
     grid->setVerticalSpacing(2);
     grid->setColumnStretch(5, 1);
     lineEdit("Edit25")->setToolTip(QStringLiteral("双击到厂家资料选取厂号"));
-    m_supplierPick = new QPushButton(QStringLiteral("…"), group);
+    m_supplierPick = new QPushButton(QStringLiteral("..."), group);
     m_supplierPick->setObjectName(QStringLiteral("ButtonSupplierPick"));
     m_supplierPick->setFixedWidth(24);
     m_supplierPick->setFocusPolicy(Qt::NoFocus);
@@ -268,7 +275,7 @@ QWidget *Tfrkcspdetail::buildSampleGroup()
             auto *line = new QHBoxLayout;
             line->setSpacing(2);
             line->addWidget(w);
-            auto *pick = new QPushButton(QStringLiteral("…"), group);
+            auto *pick = new QPushButton(QStringLiteral("..."), group);
             pick->setObjectName(QLatin1String(r.name) + QStringLiteral("Pick"));
             pick->setFixedWidth(24);
             pick->setFocusPolicy(Qt::NoFocus);
@@ -486,8 +493,10 @@ void Tfrkcspdetail::proposeSampleCodes()
 void Tfrkcspdetail::newClick()
 {
     Session &s = session();
+    if (!s.hasTradingRight()) return;
     proposeSampleCodes();
     const bool oneSupplier = s.callmode == callmode::SupplierProducts;
+    m_saveRight = true;
     m_chosenPicture.clear();
     EditorWindowBase::newClick(); // editflag "T", the proposed code, defaults, "修改" ticked
     if (oneSupplier && frdm->AQprovider->active() && !frdm->AQprovider->isEmpty()) {
@@ -514,6 +523,8 @@ void Tfrkcspdetail::newClick()
 void Tfrkcspdetail::appendClick()
 {
     Session &s = session();
+    if (!s.hasTradingRight()) return;
+    m_saveRight = true;
     proposeSampleCodes();
     m_chosenPicture.clear();
     m_pictureFolder = m_folders.hasHost() ? m_folders.host : m_folders.local;
@@ -566,6 +577,7 @@ void Tfrkcspdetail::applyRestrictions()
     lineEdit("Edit20")->setEchoMode(QLineEdit::Normal);
     m_supplierGroup->setVisible(trading);
     for (QPushButton *b : {saveButton(), m_append, newButton(), m_savePicture}) b->setVisible(true);
+    m_saveRight = admin;
     if (!admin) {
         mask(lineEdit("Edit17"));
         saveButton()->hide();
@@ -692,6 +704,9 @@ void Tfrkcspdetail::lookUp(QWidget *b)
         QString text;
         if (auto *c = qobject_cast<QComboBox *>(b)) text = c->currentText();
         else text = static_cast<QLineEdit *>(b)->text();
+        // Only something typed or chosen is looked up: an empty box (the
+        // clerk about to open its list) is no unknown entry.
+        if (text.trimmed().isEmpty()) return;
         const ResultSet rs = frdm->ADOCon->query(
             QStringLiteral("SELECT * from %1 WHERE (%2=:p1)").arg(QLatin1String(l.table), QLatin1String(l.column)),
             {{QStringLiteral("p1"), text.trimmed()}});

@@ -50,6 +50,10 @@ public:
     // "保存": the save checks in order; then the sample and its supplier in
     // one transaction, the codes of a new row drawn inside it; the picture.
     void saveClick() override;
+    // Saving an existing sample is for the administrator; a new one (after
+    // "新增" or "添加") for operators with the trading right; never from the
+    // picture grid's view-only editor.
+    bool maySave() const override;
     // "新增": a new sample with the proposed company code, and a new
     // supplier unless the catalogue was opened for one supplier.
     void newClick() override;
@@ -131,6 +135,7 @@ private:
     QImage m_image;
     QList<QWidget *> m_zoomHidden;
     bool m_zoomed = false;
+    bool m_saveRight = false, m_viewOnly = false;
     QLineEdit *lineEdit(const char *name) const;
     static double number(const QString &text);
     static QDate dateOf(const QString &text);

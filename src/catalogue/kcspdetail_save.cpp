@@ -32,9 +32,17 @@ struct SaveRefused {
 
 } // namespace
 
+bool Tfrkcspdetail::maySave() const { return m_saveRight && !m_viewOnly && EditorWindowBase::maySave(); }
+
 void Tfrkcspdetail::saveClick()
 {
     Session &s = session();
+    // "保存" is hidden from operators who may not save; the question on
+    // leaving and any other caller end here too.
+    if (!maySave()) {
+        showMessage(QStringLiteral("该用户无此权限,请用999登录系统！"));
+        return;
+    }
     // An untouched proposal follows what other machines saved since it was
     // made, so that it is not refused as taken; it is drawn once more inside
     // the write.

@@ -494,11 +494,7 @@ void Tfrkcspimage::openSample(int panel)
 {
     const int row = rowOf(panel);
     if (row < 0) return;
-    // As "明细" of the catalogue: the editor shows the supplier.
-    if (!session().hasTradingRight()) {
-        showMessage(QStringLiteral("该用户无此权限！"));
-        return;
-    }
+    // As "明细" of the catalogue, for every operator.
     Dataset *ds = frdm->Aqkcsp;
     ds->moveTo(row);
     Session &s = session();

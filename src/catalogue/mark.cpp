@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "partners/pickertargets.h"
+#include "shell/childprocess.h"
 #include "shell/keyfilters.h"
 #include "shell/listwindowbase.h"
 #include "shell/messageservice.h"
@@ -362,7 +363,7 @@ void editMarkPicture(const QString &path)
     }
     const ProgramCall call = pictureEditorCall(path, configuredPictureEditor());
     const bool started = call.program.isEmpty() ? QDesktopServices::openUrl(QUrl::fromLocalFile(path))
-                                                : QProcess::startDetached(call.program, call.arguments);
+                                                : startDetachedProgram(call.program, call.arguments);
     if (!started)
         showWarning(call.program.isEmpty() ? QStringLiteral("本机没有可以打开该图片的程序。")
                                            : QStringLiteral("无法启动图片编辑程序：") + call.program);

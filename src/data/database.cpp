@@ -1,4 +1,5 @@
 #include "database.h"
+#include "lockholder.h"
 
 #include "errors.h"
 #include "fileutil.h"
@@ -976,13 +977,23 @@ void Database::setLockNoticeHandler(std::function<void(const QString &)> handler
 
 int Database::heldRowLocks() const { return m_pg ? m_pg->heldRowLocks() : m_heldLocks; }
 
+QString rowLockHolderId()
+{
+    // Cloned installations share a host name; the machine id and the boot
+    // say which running system a process number belongs to.
+    const QString host = QSysInfo::machineHostName();
+    const QByteArray machine = QSysInfo::machineUniqueId(), boot = QSysInfo::bootUniqueId();
+    if (machine.isEmpty() || boot.isEmpty()) return host;
+    return host + '|' + QString::fromLatin1(machine) + ':' + QString::fromLatin1(boot);
+}
+
 void Database::takeRowLock(const QString &table, const QString &key)
 {
     if (m_pg) {
         m_pg->takeRowLock(table, key);
         return;
     }
-    const QString host = QSysInfo::machineHostName();
+    const QString host = rowLockHolderId();
     const qint64 now = nowSeconds();
     QString notice;
     {
@@ -992,11 +1003,12 @@ void Database::takeRowLock(const QString &table, const QString &key)
             {{"t", table}, {"k", key}});
         if (!rs.rows.isEmpty() && rs.rows[0][0].toString() != m_connectionId) {
             const auto &held = rs.rows[0];
-            const QString holder = held[2].toString();
+            const QString holderId = held[2].toString();
+            const QString holder = holderId.section(QLatin1Char('|'), 0, 0); // the host name, for the message
             const qint64 pid = held[1].toLongLong();
             const qint64 beat = held[4].toLongLong();
             const qint64 staleAfter = qMax<qint64>(1, qint64(heartbeatInterval()) * kStaleBeats / 1000);
-            const bool deadHere = holder == host && !processAlive(pid);
+            const bool deadHere = holderId == host && !processAlive(pid);
             const bool silent = now - beat > staleAfter;
             if (!deadHere && !silent)
                 throw LockError(QStringLiteral("该记录正在被其他用户修改,请稍后再试！（%1 %2,%3）").arg(table, key, holder));

@@ -52,7 +52,8 @@ QStringList SqliteDialect::translate(const QString &jetSql) const
     const jet::Statement s = jet::parse(jetSql);
     switch (s.type) {
     case jet::Statement::Type::AddColumn: {
-        QString stmt = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(s.table, s.column, mapJetType(s.columnType, s.width));
+        QString stmt = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                           .arg(jet::name(s.table), jet::name(s.column), mapJetType(s.columnType, s.width));
         if (!s.defaultValue.empty()) stmt += QStringLiteral(" DEFAULT ") + jet::write(s.defaultValue, sqliteConstruct);
         return {stmt};
     }
@@ -62,7 +63,7 @@ QStringList SqliteDialect::translate(const QString &jetSql) const
     case jet::Statement::Type::AlterColumn:
         // The engine cannot retype a column; widths are kept by the data
         // layer, so only the column's existence is checked.
-        return {QStringLiteral("SELECT %2 FROM %1 LIMIT 0").arg(s.table, s.column)};
+        return {QStringLiteral("SELECT %2 FROM %1 LIMIT 0").arg(jet::name(s.table), jet::name(s.column))};
     case jet::Statement::Type::Other: break;
     }
     QString out = jet::write(s.body.inner, sqliteConstruct).trimmed();

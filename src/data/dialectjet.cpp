@@ -1,5 +1,6 @@
 #include "dialectjet.h"
 
+#include "errors.h"
 #include "schema.h"
 
 #include <QSet>
@@ -20,6 +21,13 @@ Node token(Kind kind, const QString &text)
 
 bool isNameStart(QChar c) { return c.isLetter() || c == '_'; }
 bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+
+bool isPlainName(const QString &text)
+{
+    bool plain = !text.isEmpty() && isNameStart(text[0]);
+    for (QChar c : text) plain = plain && isNamePart(c);
+    return plain;
+}
 
 // The statement as a flat run of parts.
 Nodes tokenise(const QString &sql)
@@ -61,7 +69,13 @@ Nodes tokenise(const QString &sql)
         } else if (c == '[') {
             const int end = int(sql.indexOf(']', i + 1));
             j = end < 0 ? n : end + 1;
-            out.push_back(token(Kind::Word, sql.mid(i + 1, (end < 0 ? n : end) - i - 1)));
+            const QString name = sql.mid(i + 1, (end < 0 ? n : end) - i - 1);
+            // A name is written out as a name: one that could end it or the
+            // statement is refused rather than passed on.
+            for (QChar x : name)
+                if (x == '"' || x == '\'' || x == ';' || x == '`' || x == '$' || x.category() == QChar::Other_Control)
+                    throw DbError(QStringLiteral("名称中不能含有引号、分号或$：[%1]").arg(name));
+            out.push_back(token(Kind::Word, name));
         } else if (isNameStart(c)) {
             while (j < n && isNamePart(sql[j])) ++j;
             out.push_back(token(Kind::Word, sql.mid(i, j - i)));
@@ -90,8 +104,16 @@ bool isSymbol(const Node &n, const char *text) { return n.kind == Kind::Symbol &
 
 // Nests the parts at their parentheses. An unclosed "(" stays a symbol with
 // what follows it on the same level; so does a ")" that closes nothing.
-Nodes nest(const Nodes &tokens, size_t &i, bool nested, bool *closed)
+// Parentheses deeper than this are refused: a statement is outside input
+// (the batch window) and each level is a frame of this reader and of every
+// step after it.
+constexpr int kMaxNesting = 200;
+
+Nodes nest(const Nodes &tokens, size_t &i, int depth, bool *closed)
 {
+    const bool nested = depth > 0;
+    if (depth > kMaxNesting)
+        throw DbError(QStringLiteral("语句中的括号嵌套太深（最多 %1 层）。").arg(kMaxNesting));
     Nodes out;
     while (i < tokens.size()) {
         const Node &t = tokens[i++];
@@ -101,7 +123,7 @@ Nodes nest(const Nodes &tokens, size_t &i, bool nested, bool *closed)
         }
         if (isSymbol(t, "(")) {
             bool groupClosed = false;
-            Nodes inner = nest(tokens, i, true, &groupClosed);
+            Nodes inner = nest(tokens, i, depth + 1, &groupClosed);
             if (groupClosed) {
                 Node g = token(Kind::Group, QStringLiteral("("));
                 g.inner = std::move(inner);
@@ -490,6 +512,7 @@ bool alterTable(const Nodes &v, Statement &s)
         return false;
     }
     s.column = at(k)->text;
+    if (!isPlainName(at(k + 1)->text)) return false;
     s.columnType = at(k + 1)->text.toLower();
     k += 2;
     if (const Node *g = at(k); g && g->kind == Kind::Group) {
@@ -518,6 +541,11 @@ bool alterTable(const Nodes &v, Statement &s)
 
 } // namespace
 
+QString name(const QString &text)
+{
+    return isPlainName(text) ? text : '"' + QString(text).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
 QString quoted(const QString &value)
 {
     QString q = value;
@@ -529,7 +557,7 @@ Statement parse(const QString &jetSql)
 {
     size_t i = 0;
     bool closed = false;
-    Nodes nodes = nest(tokenise(jetSql), i, false, &closed);
+    Nodes nodes = nest(tokenise(jetSql), i, 0, &closed);
     // A final ";" ends the statement and is no part of it.
     while (!nodes.empty() && blank(nodes.back())) nodes.pop_back();
     if (!nodes.empty() && isSymbol(nodes.back(), ";")) nodes.pop_back();
@@ -552,11 +580,7 @@ QString writeAsWritten(const Node &n, const NodeWriter &construct)
     switch (n.kind) {
     case Kind::Comment: return QStringLiteral(" ");
     case Kind::String: return quoted(n.text);
-    case Kind::Word: {
-        bool plain = !n.text.isEmpty() && isNameStart(n.text[0]);
-        for (QChar c : n.text) plain = plain && isNamePart(c);
-        return plain ? n.text : '"' + QString(n.text).replace('"', QStringLiteral("\"\"")) + '"';
-    }
+    case Kind::Word: return name(n.text);
     case Kind::Group: {
         QString inner = write(n.inner, construct);
         if (!n.limit.isEmpty()) {

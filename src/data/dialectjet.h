@@ -88,5 +88,8 @@ QString writeAsWritten(const Node &node, const NodeWriter &construct);
 
 // '...' with the quotes inside doubled.
 QString quoted(const QString &value);
+// A table or column name as SQL: a plain name as it is, any other in
+// double quotes (a quote inside doubled), so it never ends the statement.
+QString name(const QString &text);
 
 } // namespace sl::jet

@@ -273,6 +273,45 @@ void changeDatabaseKey(const QString &newKey)
     pending.commit();
 }
 
+namespace {
+
+QString pendingKey()
+{
+    const QSettings s(pendingSettingsPath(), QSettings::IniFormat);
+    return s.value(QStringLiteral("database/key")).toString();
+}
+
+} // namespace
+
+bool finishInterruptedKeyChange(const QString &path)
+{
+    if (databaseKeyFromEnvironment() || !QFileInfo::exists(pendingSettingsPath()) || !QFileInfo::exists(path))
+        return false;
+    const QString key = pendingKey();
+    if (key.isEmpty() || keyOpens(path, databaseKey()) || !keyOpens(path, key)) return false;
+    if (std::rename(QFile::encodeName(pendingSettingsPath()).constData(), QFile::encodeName(settingsPath()).constData()) != 0)
+        throw FileOpenError(QStringLiteral("无法更新设置文件：%1\n新的设置在 %2，请把它改名为 sltrades.ini。")
+                                .arg(settingsPath(), pendingSettingsPath()));
+    syncFolderOf(settingsPath());
+    return true;
+}
+
+QString interruptedKeyChangeState(const QString &path)
+{
+    if (!QFileInfo::exists(pendingSettingsPath())) return {};
+    const QString key = pendingKey();
+    const bool current = keyOpens(path, databaseKey());
+    const bool pending = !key.isEmpty() && keyOpens(path, key);
+    if (pending && !current)
+        return QStringLiteral("上次更换密钥没有完成：数据库已是新密钥，新设置在 %1；下次启动程序时会自动完成更换。")
+            .arg(pendingSettingsPath());
+    if (current)
+        return QStringLiteral("留有未完成的密钥更换文件 %1，但数据库仍用现在的密钥，更换没有发生；确认后可删除该文件。")
+            .arg(pendingSettingsPath());
+    return QStringLiteral("留有未完成的密钥更换文件 %1，数据库用现在的密钥和其中的密钥都打不开。")
+        .arg(pendingSettingsPath());
+}
+
 bool databaseKeyFromEnvironment() { return !qgetenv("SLTRADES_DB_KEY").isEmpty(); }
 
 QDateTime databaseRekeyedAt()

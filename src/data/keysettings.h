@@ -28,6 +28,16 @@ void rekeyDatabase(const QString &path, const QString &oldKey, const QString &ne
 // nothing has changed.
 void changeDatabaseKey(const QString &newKey);
 
+// A key change stopped after the file was re-encrypted and before the new
+// settings were put in place leaves the file on the key of
+// sltrades.ini.new. When the file at path does not open with the current
+// key but opens with that one, the new settings take the place of
+// sltrades.ini and true is returned; otherwise nothing changes.
+bool finishInterruptedKeyChange(const QString &path);
+// What a left-over sltrades.ini.new means for the file at path, for the
+// admin tool's check; empty when there is none.
+QString interruptedKeyChangeState(const QString &path);
+
 // True when SLTRADES_DB_KEY decides the key, so sltrades.ini is not read for it.
 bool databaseKeyFromEnvironment();
 

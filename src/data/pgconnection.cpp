@@ -391,7 +391,9 @@ PGresult *PgConnection::run(const QString &sql, const Params &params)
     if (!m_conn) throw DbError(QStringLiteral("数据库未连接"));
     const QString word = firstWord(sql);
     if (isUtility(word) && params.isEmpty()) {
-        PGresult *res = PQexec(m_conn, sql.toUtf8().constData());
+        // Not prepared, but still one statement: the server refuses a text
+        // that holds several.
+        PGresult *res = PQexecParams(m_conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         const ExecStatusType st = PQresultStatus(res);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(res, sql);
         if (changesSchema(word)) forgetStatements();

@@ -98,11 +98,14 @@ QString columnClause(const PostgresDialect &d, const ColumnDef &c)
 QStringList PostgresDialect::translate(const QString &jetSql) const
 {
     const jet::Statement s = jet::parse(jetSql);
-    const QString t = s.table.toLower(), c = s.column.toLower();
+    // Names as SQL (quoted unless plain); the literals name them as stored.
+    const QString tableName = s.table.toLower(), columnName = s.column.toLower();
+    const QString t = jet::name(tableName), c = jet::name(columnName);
     const QString defaultValue = jet::write(s.defaultValue, serverConstruct);
     switch (s.type) {
     case jet::Statement::Type::AddColumn: {
-        QString stmt = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(s.table, s.column, mapJetType(s.columnType, s.width));
+        QString stmt = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                           .arg(jet::name(s.table), jet::name(s.column), mapJetType(s.columnType, s.width));
         if (!defaultValue.isEmpty()) stmt += QStringLiteral(" DEFAULT ") + defaultValue;
         return {stmt};
     }
@@ -110,12 +113,12 @@ QStringList PostgresDialect::translate(const QString &jetSql) const
         // The counter starts again after the largest number still in the
         // table (at 1 when it is empty).
         return {QStringLiteral("SELECT setval(pg_get_serial_sequence(%1, %2), COALESCE((SELECT max(%3) FROM %4), 0) + 1, false)")
-                    .arg(jet::quoted(t), jet::quoted(c), c, t)};
+                    .arg(jet::quoted(tableName), jet::quoted(columnName), c, t)};
     case jet::Statement::Type::AlterColumn: {
         // The column must exist. A text column is retyped only when its
         // width differs, so an ordinary start takes no lock on the table;
         // any other type is the schema's.
-        const QString exists = QStringLiteral("SELECT %2 FROM %1 LIMIT 0").arg(s.table, s.column);
+        const QString exists = QStringLiteral("SELECT %2 FROM %1 LIMIT 0").arg(jet::name(s.table), jet::name(s.column));
         const bool text = s.columnType == "text" || s.columnType == "nvarchar" || s.columnType == "varchar";
         if (!text || s.width <= 0) return {exists};
         const QString w = QString::number(s.width);
@@ -126,7 +129,7 @@ QStringList PostgresDialect::translate(const QString &jetSql) const
                                "WHERE table_schema = current_schema() AND table_name = %1 AND column_name = %2 "
                                "AND (data_type <> 'character varying' OR character_maximum_length <> %3)) "
                                "THEN %4; END IF; END$$")
-                    .arg(jet::quoted(t), jet::quoted(c), w, change)};
+                    .arg(jet::quoted(tableName), jet::quoted(columnName), w, change)};
     }
     case jet::Statement::Type::Other: break;
     }

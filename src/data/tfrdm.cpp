@@ -6,10 +6,13 @@
 #include "password.h"
 #include "pgserver.h"
 #include "fileutil.h"
+#include "keysettings.h"
 #include "seed.h"
+#include "starterrows.h"
 #include "session.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,7 +107,17 @@ Dataset *Tfrdm::dataset(const QString &name) const
     return nullptr;
 }
 
-void Tfrdm::connectDatabase() { connectTo(databasePath(), databaseKey()); }
+void Tfrdm::connectDatabase()
+{
+    const QString path = databasePath();
+    const bool finished = !isServerLocation(path) && finishInterruptedKeyChange(path);
+    connectTo(path, databaseKey());
+    if (finished)
+        ADOCon->exec(QStringLiteral("insert into apperror (capt, titl, name, rq) values (:p1, :p2, :p3, :p4)"),
+                     {{"p1", QStringLiteral("数据库密钥")}, {"p2", QStringLiteral("完成上次中断的密钥更换")},
+                      {"p3", QStringLiteral("数据库已是新密钥而 sltrades.ini 仍是旧密钥；启动时已换上新的设置文件。")},
+                      {"p4", QDateTime::currentDateTime()}});
+}
 
 void Tfrdm::connectTo(const QString &path, const QString &key)
 {
@@ -120,7 +133,9 @@ void Tfrdm::connectTo(const QString &path, const QString &key)
             // A new server database is filled here; several machines starting
             // at once make it one after another (createSchema's write lock).
             ADOCon->createSchema();
-            ensureSeedRows(*ADOCon);
+            const QStringList added = ensureSeedRows(*ADOCon);
+            // Only a database without its settings row is new.
+            if (starterListsForNewDatabases() && added.contains(QStringLiteral("config"))) addAllStarterRows(*ADOCon);
         } catch (...) {
             ADOCon->close();
             throw;
@@ -143,7 +158,8 @@ void Tfrdm::connectTo(const QString &path, const QString &key)
         // whatever would write waits for that check.
         if (ADOCon->leftOpenBefore()) ADOCon->checkInBackground();
         ADOCon->createSchema();
-        ensureSeedRows(*ADOCon);
+        const QStringList added = ensureSeedRows(*ADOCon);
+        if (starterListsForNewDatabases() && added.contains(QStringLiteral("config"))) addAllStarterRows(*ADOCon);
     } catch (...) {
         ADOCon->close();
         throw;
@@ -182,6 +198,7 @@ void createDatabaseFile(const QString &path, const QString &key)
         db.open(tmp, key, true);
         db.createSchema();
         ensureSeedRows(db);
+        if (starterListsForNewDatabases()) addAllStarterRows(db);
         db.close();
     } catch (...) {
         cleanUp();

@@ -72,7 +72,7 @@ Tfrcustomeredit::Tfrcustomeredit(QWidget *parent)
     addLockedWidget(m_date);
     m_pick = new QToolButton(this);
     m_pick->setObjectName(QStringLiteral("ButtonPickDate"));
-    m_pick->setText(QStringLiteral("…"));
+    m_pick->setText(QStringLiteral("...")); // the program font may lack the one-character ellipsis
     m_pick->setFocusPolicy(Qt::NoFocus);
     connect(m_pick, &QToolButton::clicked, this, &Tfrcustomeredit::pickDate);
     addLockedWidget(m_pick);

@@ -38,8 +38,19 @@ QVariant PartnerEditor::storedValue(QWidget *box, const QString &column) const
     return boxText(column);
 }
 
+bool PartnerEditor::maySave() const
+{
+    const QString t = table().toLower();
+    const bool trading = t == QLatin1String("provider") || t == QLatin1String("customer");
+    return EditorWindowBase::maySave() && (!trading || session().hasTradingRight());
+}
+
 void PartnerEditor::saveClick()
 {
+    if (!maySave()) {
+        showMessage(QStringLiteral("该用户无此权限！"));
+        return;
+    }
     QLineEdit *code = codeBox();
     const QString codeText = code->text();
     const QString nameText = m_name->text();

@@ -35,6 +35,9 @@ public:
     //    appended with it (editintno takes it);
     // 5. editflag "F", "数据保存完毕！ ", the focus on "新增".
     void saveClick() override;
+    // Suppliers and customers are saved by operators with the trading
+    // right only; employees by anyone.
+    bool maySave() const override;
 
     QLineEdit *nameBox() const { return m_name; }
 

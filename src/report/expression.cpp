@@ -70,6 +70,22 @@ public:
 private:
     [[noreturn]] void fail(const QString &m) { throw ParseError{m}; }
 
+    // A template is outside input: parentheses, signs and calls nested
+    // deeper than this, or a chain of more operators, are refused rather
+    // than followed until the stack runs out.
+    static constexpr int kMaxNesting = 200;
+    static constexpr int kMaxOperators = 2000;
+    int nesting = 0;
+    int operators = 0;
+    struct Nested {
+        Parser &p;
+        explicit Nested(Parser &parser) : p(parser)
+        {
+            if (++p.nesting > kMaxNesting) p.fail(QStringLiteral("表达式嵌套太深（最多 %1 层）").arg(kMaxNesting));
+        }
+        ~Nested() { --p.nesting; }
+    };
+
     void advance()
     {
         while (pos < s.size() && s[pos].isSpace()) ++pos;
@@ -142,8 +158,9 @@ private:
         advance();
     }
 
-    static std::unique_ptr<Node> binary(int op, std::unique_ptr<Node> a, std::unique_ptr<Node> b)
+    std::unique_ptr<Node> binary(int op, std::unique_ptr<Node> a, std::unique_ptr<Node> b)
     {
+        if (++operators > kMaxOperators) fail(QStringLiteral("表达式太长（最多 %1 个运算）").arg(kMaxOperators));
         auto n = std::make_unique<Node>();
         n->kind = Node::Binary;
         n->op = op;
@@ -220,6 +237,7 @@ private:
 
     std::unique_ptr<Node> parseUnary()
     {
+        const Nested nested(*this);
         if (isSymbol("-") || isWord("NOT")) {
             const bool neg = isSymbol("-");
             advance();

@@ -149,6 +149,7 @@ void EditorWindowBase::addBox(QWidget *box, const QString &column, bool inChain,
         m_arrowOrder.append(box);
     }
     if (chinese) markChineseBox(box);
+    m_added.append(box);
     box->installEventFilter(this);
     if (auto *c = qobject_cast<QComboBox *>(box)) {
         c->setInsertPolicy(QComboBox::NoInsert);
@@ -279,9 +280,15 @@ void EditorWindowBase::markClean() { m_clean = boxTexts(); }
 
 bool EditorWindowBase::hasUnsavedChanges() const { return !m_clean.isEmpty() && boxTexts() != m_clean; }
 
+bool EditorWindowBase::maySave() const { return m_save && m_save->isEnabled(); }
+
 bool EditorWindowBase::confirmLeave()
 {
     if (m_closing || !hasUnsavedChanges()) return true;
+    if (!maySave())
+        return MessageService::instance().message(discardQuestion(), QStringLiteral("提示！"), MsgIcon::Question,
+                                                  MsgButtons::YesNo)
+               == MsgResult::Yes;
     const MsgResult r = MessageService::instance().message(unsavedQuestion(), QStringLiteral("提示！"),
                                                            MsgIcon::Question, MsgButtons::YesNo);
     if (r != MsgResult::Yes) return true;
@@ -351,7 +358,7 @@ QWidget *EditorWindowBase::owner(QObject *o) const
 {
     auto *w = qobject_cast<QWidget *>(o);
     if (!w) return nullptr;
-    if (m_enterOrder.contains(w) || m_bound.contains(w)) return w;
+    if (m_enterOrder.contains(w) || m_bound.contains(w) || m_added.contains(w)) return w;
     // The line edit inside an editable combo box.
     if (auto *c = qobject_cast<QComboBox *>(w->parentWidget()))
         if (c->lineEdit() == w) return c;

@@ -12,7 +12,8 @@
 // over by Tab, Enter and the arrow keys. Esc does what "返回" does; but when
 // the boxes hold changes that were not saved, Esc and the window's close box
 // first ask whether to save them (Yes saves and closes when the save went
-// through, No closes without saving). "返回" itself closes at once.
+// through, No closes without saving). An operator who may not save is only
+// asked whether to drop the changes. "返回" itself closes at once.
 //
 // Object names of the standard controls (for tests):
 //   CheckBoxModify "修改", CheckBoxCopy "新增时复制上一记录",
@@ -90,6 +91,13 @@ public:
     // Whether the boxes differ from what was last loaded, proposed or saved.
     bool hasUnsavedChanges() const;
     static QString unsavedQuestion() { return QStringLiteral("数据已修改,尚未保存,是否保存?"); }
+    // Asked instead when this operator may not save: Yes drops the changes.
+    static QString discardQuestion() { return QStringLiteral("数据已修改,该用户无权保存,是否放弃修改?"); }
+    // Whether the logged-in operator may save what the editor shows. The
+    // base allows it while the editor has a "保存" that is enabled; editors
+    // whose rights depend on the operator say so themselves, and their save
+    // routine checks the same.
+    virtual bool maySave() const;
     // Checks or unchecks "修改" and applies it at once.
     void setModify(bool on);
     bool modifying() const;
@@ -115,7 +123,8 @@ protected:
     QLineEdit *addEdit(const QString &objectName, const QString &column, KeySet keys = KeySet::Any,
                        bool chinese = false);
     // Any other box (combo box, memo, masked edit) bound to a column. With
-    // inChain it joins the Enter and arrow orders.
+    // inChain it joins the Enter and arrow orders. Bound or not, in the
+    // chain or not, leaving it calls boxLeft().
     void addBox(QWidget *box, const QString &column, bool inChain = true, bool chinese = false);
     // A widget enabled only while "修改" is checked (combo boxes, the date
     // box and its button).
@@ -191,6 +200,7 @@ private:
     QHash<QString, QWidget *> m_boxes;  // column -> box
     QList<QWidget *> m_bound;           // boxes bound to a column, in order
     QList<QWidget *> m_enterOrder, m_arrowOrder, m_locked;
+    QList<QWidget *> m_added;           // every box of addBox, in or out of the chains
     QLineEdit *m_code = nullptr;
     QString m_proposedCode;
     QStringList m_clean;

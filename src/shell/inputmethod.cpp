@@ -1,5 +1,7 @@
 #include "inputmethod.h"
 
+#include "childprocess.h"
+
 #include "data/session.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@ bool fcitx5Running()
     const QString remote = program("fcitx5-remote");
     if (remote.isEmpty()) return false;
     QProcess p;
+    withoutSecrets(p);
     p.start(remote, {});
     // "fcitx5-remote" prints the state (0, 1, 2) when the daemon runs.
     return p.waitForFinished(1000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -30,6 +33,7 @@ bool fcitx5Running()
 QStringList run(const QString &prog, const QStringList &args)
 {
     QProcess p;
+    withoutSecrets(p);
     p.start(prog, args);
     if (!p.waitForFinished(3000)) {
         p.kill();
@@ -108,9 +112,9 @@ bool switchInputMethod(const QString &name)
     if (n.isEmpty()) return false;
     switch (inputMethodFramework()) {
     case InputMethodFramework::Fcitx5:
-        return QProcess::startDetached(program("fcitx5-remote"), {QStringLiteral("-s"), n});
+        return startDetachedProgram(program("fcitx5-remote"), {QStringLiteral("-s"), n});
     case InputMethodFramework::IBus:
-        return QProcess::startDetached(program("ibus"), {QStringLiteral("engine"), n});
+        return startDetachedProgram(program("ibus"), {QStringLiteral("engine"), n});
     case InputMethodFramework::None: break;
     }
     return false;

@@ -1,5 +1,7 @@
 #include "messageservice.h"
 
+#include "destructive.h"
+
 #include "inputqueryps.h"
 
 #include <QApplication>
@@ -193,7 +195,8 @@ MsgResult DialogMessageService::message(const QString &text, const QString &titl
         return MsgResult::Ok;
     case MsgButtons::OkCancel: {
         QAbstractButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        QPushButton *cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        if (askingDestructive()) box.setDefaultButton(cancel);
         box.exec();
         return box.clickedButton() == ok ? MsgResult::Ok : MsgResult::Cancel;
     }
@@ -266,6 +269,26 @@ bool askOkCancel(const QString &text, const QString &title)
 {
     return MessageService::instance().message(text, title, MsgIcon::Question, MsgButtons::OkCancel)
            == MsgResult::Ok;
+}
+
+namespace {
+bool g_destructive = false;
+}
+
+bool askingDestructive() { return g_destructive; }
+
+bool askDestructive(const QString &text, const QString &title)
+{
+    g_destructive = true;
+    MsgResult r = MsgResult::Cancel;
+    try {
+        r = MessageService::instance().message(text, title, MsgIcon::Question, MsgButtons::OkCancel);
+    } catch (...) {
+        g_destructive = false;
+        throw;
+    }
+    g_destructive = false;
+    return r == MsgResult::Ok;
 }
 
 bool askYesNo(const QString &text, const QString &title)

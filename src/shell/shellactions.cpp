@@ -3,6 +3,7 @@
 #include "data/appconfig.h"
 #include "data/database.h"
 #include "data/errors.h"
+#include "childprocess.h"
 #include "functions.h"
 #include "mainwindow.h"
 #include "messageservice.h"
@@ -13,8 +14,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QUrl>
 
 namespace sl {
@@ -30,8 +33,45 @@ void openHelp()
         showWarning(QStringLiteral("找不到使用说明文件：") + QDir::toNativeSeparators(file));
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        showWarning(QStringLiteral("无法打开使用说明，请检查本机是否安装了网页浏览器。"));
+    if (desktopOpensWebPages()
+        && startDetachedProgram(QStandardPaths::findExecutable(QStringLiteral("xdg-open")), {file}))
+        return;
+    showHelpWindow(file);
+}
+
+bool desktopOpensWebPages()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) return false;
+    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (mime.isEmpty()) return true; // cannot tell: leave it to xdg-open
+    QProcess p;
+    withoutSecrets(p);
+    p.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(500);
+        return true;
+    }
+    return !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
+QWidget *showHelpWindow(const QString &file)
+{
+    static QPointer<QTextBrowser> window;
+    if (!window) {
+        window = new QTextBrowser;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setObjectName(QStringLiteral("HelpBrowser"));
+        window->setWindowTitle(QStringLiteral("使用说明"));
+        window->setOpenExternalLinks(true);
+        window->resize(900, 680);
+    }
+    window->setSearchPaths({QFileInfo(file).absolutePath()});
+    window->setSource(QUrl::fromLocalFile(file));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
 QStringList calculatorCandidates()
@@ -44,7 +84,7 @@ void startCalculator()
 {
     for (const QString &name : calculatorCandidates()) {
         const QString path = QStandardPaths::findExecutable(name);
-        if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
+        if (!path.isEmpty() && startDetachedProgram(path)) return;
     }
     showWarning(QStringLiteral("本机没有安装计算器程序。\n请安装以下任一计算器后再试：")
                 + calculatorCandidates().join(QStringLiteral("、")));

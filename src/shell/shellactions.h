@@ -15,8 +15,15 @@ void registerShellFunctions();
 // The user guide: "help/index.html" among the program's own files (beside
 // the executable or in the installed share folder).
 QString helpFile();
-// Opens the guide in the desktop's browser.
+// Opens the guide in the desktop's browser; when the desktop has no
+// program for web pages, in the program's own help window.
 void openHelp();
+// Whether the desktop has a program that opens web pages (xdg-open and a
+// default handler for text/html).
+bool desktopOpensWebPages();
+// The program's own help window ("HelpBrowser", "使用说明") showing `file`
+// with its pictures; one window, brought to the front when open already.
+QWidget *showHelpWindow(const QString &file);
 
 // The calculators tried, in order.
 QStringList calculatorCandidates();

@@ -86,6 +86,9 @@ private slots:
     void sqlExe_data();
     void sqlExe();
     void queryShowsRowsAndChangesNothing();
+    void copiesBeforeChangesKeepTheNewest();
+    void bracketedNameRunsNothingElse_data();
+    void bracketedNameRunsNothingElse();
     void copyAppendsAllRows();
     void copyFailingMidwayLeavesTargetUnchanged();
     void copyRefusesUnusableTables_data();
@@ -142,7 +145,11 @@ void TestDbcopy::opening_data()
     QTest::newRow("wrong code") << "999" << "Ab12Cd34Ef57" << true << QStringList{kWarning, kPrompt, kWrongCode};
     QTest::newRow("code in other case") << "999" << kCode.toLower() << true << QStringList{kWarning, kPrompt, kWrongCode};
     QTest::newRow("nothing typed") << "999" << "" << true << QStringList{kWarning, kPrompt, kWrongCode};
-    QTest::newRow("no code set: nothing opens it") << "999" << "" << false << QStringList{kWarning, kPrompt, kWrongCode};
+    QTest::newRow("no code set: the default opens it") << "999" << admin::kDefaultDataAccessCode << false
+                                                       << QStringList{kWarning, kPrompt};
+    QTest::newRow("no code set: nothing typed") << "999" << "" << false << QStringList{kWarning, kPrompt, kWrongCode};
+    QTest::newRow("own code set: the default no longer opens it")
+        << "999" << admin::kDefaultDataAccessCode << true << QStringList{kWarning, kPrompt, kWrongCode};
     QTest::newRow("operator knowing the code") << "901" << kCode << true << QStringList{kWarning, kPrompt, kNoRight};
     QTest::newRow("wrong code before the right") << "901" << "x" << true << QStringList{kWarning, kPrompt, kWrongCode};
 }
@@ -244,6 +251,61 @@ void TestDbcopy::queryShowsRowsAndChangesNothing()
     QVERIFY(!fx.db().inTransaction());
     form.memo()->setPlainText("select count(*) from product");
     QVERIFY(form.queryClick());
+}
+
+// Every change writes a copy first; only the newest ones (a setting) stay,
+// and files of other names in the folder are left alone.
+void TestDbcopy::copiesBeforeChangesKeepTheNewest()
+{
+    DbcopyFixture fx;
+    QCOMPARE(admin::keptChangeCopies(), 10);
+    QSettings ini(programFolder() + QStringLiteral("sltrades.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("admin/keptChangeCopies"), 2);
+    ini.sync();
+    QCOMPARE(admin::keptChangeCopies(), 2);
+    QDir().mkpath(programFolder() + "BAK");
+    QFile other(programFolder() + "BAK/sldb-notes.txt");
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QStringList made;
+    for (int i = 0; i < 3; ++i) made << admin::backupBeforeChange(fx.db());
+    QVERIFY(!QFileInfo::exists(made[0]));
+    QVERIFY(QFileInfo::exists(made[1]));
+    QVERIFY(QFileInfo::exists(made[2]));
+    QVERIFY(other.exists());
+    Tfrdbcopy form;
+    form.memo()->setPlainText("update product set dj=1 where gsbh='SL-000003'");
+    QVERIFY(form.sqlExeClick());
+    QVERIFY(form.statusLabel()->text().contains(QStringLiteral("只保留最近2份")));
+}
+
+// A name in brackets that holds a whole statement passes the one-statement
+// check (the ";" is inside the brackets) but is never run as SQL: the
+// customers stay, whichever button runs it.
+void TestDbcopy::bracketedNameRunsNothingElse_data()
+{
+    QTest::addColumn<bool>("query");
+    QTest::addColumn<QString>("typed");
+    const QString add = QStringLiteral("alter table customer add column [zy text; delete from customer; commit; --] text(5)");
+    const QString alter = QStringLiteral("alter table customer alter column [zy\"; delete from customer; --] text(5)");
+    QTest::newRow("查表, added column") << true << add;
+    QTest::newRow("Sqlexe, added column") << false << add;
+    QTest::newRow("查表, altered column") << true << alter;
+}
+
+void TestDbcopy::bracketedNameRunsNothingElse()
+{
+    QFETCH(bool, query);
+    QFETCH(QString, typed);
+    DbcopyFixture fx;
+    fx.db().exec(QStringLiteral("insert into customer (intno, id, name) values ('000001', 'C01', 'Toys Inc')"));
+    Tfrdbcopy form;
+    form.memo()->setPlainText(typed);
+    if (query) QVERIFY_THROWS_EXCEPTION(DbError, form.queryClick());
+    else QVERIFY_THROWS_EXCEPTION(DbError, form.sqlExeClick());
+    QVERIFY(!fx.db().inTransaction());
+    QCOMPARE(fx.db().scalar(QStringLiteral("select count(*) from customer")).toInt(), 1);
+    QVERIFY(!fx.db().hasColumn(QStringLiteral("customer"), QStringLiteral("zy")));
 }
 
 void TestDbcopy::copyAppendsAllRows()

@@ -756,6 +756,46 @@ private slots:
         QCOMPARE(fx.msgs.texts(), QStringList());
     }
 
+    // An empty list is offered the rows a new office starts with; once the
+    // list has rows the offer is gone.
+    void starterRowsForAnEmptyList_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("packaging") << int(Tfrconfig::PackageTab) << "package" << "Edit17" << "彩盒";
+        QTest::newRow("categories") << int(Tfrconfig::CategoryTab) << "ptype" << "Edit22" << "电动玩具";
+        QTest::newRow("countries") << int(Tfrconfig::CountryTab) << "country" << "Edit27" << "美国";
+        QTest::newRow("currencies") << int(Tfrconfig::CurrencyTab) << "hbzl" << "Ename" << "RMB";
+        QTest::newRow("container types") << int(Tfrconfig::FreightTab) << "pcyh" << "Ehjtype" << "20'GP";
+    }
+    void starterRowsForAnEmptyList()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, table);
+        QFETCH(QString, box);
+        QFETCH(QString, first);
+        OptionsFixture fx;
+        OpenOptions w{Tfrconfig::Tab(tab)};
+        OptionListTab *t = w->listTab(Tfrconfig::Tab(tab));
+        QVERIFY(t->starterButton()->isVisible());
+        w.click("ButtonStarter", t);
+        const int added = fx.count(QStringLiteral("SELECT count(*) from %1").arg(table));
+        QVERIFY(added >= 3);
+        QCOMPARE(fx.msgs.last(), QStringLiteral("已添加%1条常用数据,可按需要修改.").arg(added));
+        QCOMPARE(t->dataset()->recordCount(), added);
+        QCOMPARE(w.edit(qPrintable(box))->text(), first);
+        QVERIFY(!t->starterButton()->isVisible());
+        // A list with rows is never filled again.
+        t->starterClick();
+        QCOMPARE(fx.count(QStringLiteral("SELECT count(*) from %1").arg(table)), added);
+        // Emptied again, it is offered again.
+        for (int i = 0; i < added; ++i) w.click("ButtonDelete", t);
+        QVERIFY(t->dataset()->isEmpty());
+        QVERIFY(t->starterButton()->isVisible());
+    }
+
     void categoryRules_data()
     {
         QTest::addColumn<bool>("adding");

@@ -211,6 +211,12 @@ void TestMaintenance::backupReplacesOlderBackup()
     fx.msgs.answer(MsgResult::Cancel);
     QVERIFY(!dialog.backupClick());
     QVERIFY(!QFileInfo::exists(fx.folder.path() + "elsewhere/" + fx.backupName()));
+    // The working folder itself is refused before anything is asked.
+    fx.msgs.clear();
+    dialog.setFolder(worksFolder());
+    QVERIFY(!dialog.backupClick());
+    QCOMPARE(fx.msgs.texts(), QStringList{"不能备份到工作数据所在的文件夹,请选择其他位置！"});
+    QCOMPARE(fx.msgs.unusedAnswers(), 0);
 }
 
 void TestMaintenance::restoreRefused_data()
@@ -589,7 +595,8 @@ void TestMaintenance::backupDialogNeedsAdministrator()
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<Tfrcopydir *>(w)) {
             ++dialogs;
-            QCOMPARE(d->folder(), programFolder() + "bak");
+            // Where the backups at exit are, so "开始恢复" finds them there.
+            QCOMPARE(d->folder(), programFolder() + "BAK");
             d->close();
         }
     QCOMPARE(dialogs, 1);

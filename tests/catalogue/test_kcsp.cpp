@@ -713,12 +713,16 @@ private slots:
         w->action("ToolButtonAdd")->trigger();
         QCOMPARE(session().editflag, QStringLiteral("T"));
         QCOMPARE(session().addflag, QStringLiteral("T"));
-        // The editor shows the supplier: not for operators without the trading right.
+        // Operators without the trading right open it too (the editor hides
+        // the supplier, the remark and the prices).
         seen = nullptr;
         session().opno = "101";
+        session().editflag = QStringLiteral("T");
+        const qsizetype shown = f->msgs.shown().size();
         w->action("ToolButtonModify")->trigger();
-        QCOMPARE(seen, nullptr);
-        QCOMPARE(f->msgs.last(), QStringLiteral("该用户无此权限！"));
+        QCOMPARE(seen, w);
+        QCOMPARE(session().editflag, QStringLiteral("F"));
+        QCOMPARE(f->msgs.shown().size(), shown);
         registerSampleEditorOpener(nullptr);
     }
 };

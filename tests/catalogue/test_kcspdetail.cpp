@@ -8,6 +8,7 @@
 
 #include "catalogue/barcode.h"
 #include "catalogue/kcspdetail.h"
+#include "data/schema.h"
 #include "partners/provider.h"
 #include "support/enginefaults.h"
 
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 
 using namespace sl;
 using namespace sl::test;
@@ -369,6 +371,85 @@ private slots:
         QCOMPARE(PartnerFixture::text(e, "Edit18"), QStringLiteral("9.90"));
     }
 
+    // The supplier boxes take the widths of the supplier row they are saved
+    // to, so a long contact cannot abort the save.
+    void supplierBoxesTakeTheSupplierWidths()
+    {
+        fill();
+        auto *e = openNew();
+        for (const auto &[name, column] : {std::pair{"Edit5", "persondeal"}, std::pair{"Edit3", "name"},
+                                           std::pair{"Edit33", "addr"}, std::pair{"Edit32", "email"}})
+            QCOMPARE(e->findChild<QLineEdit *>(name)->maxLength(), columnWidth("provider", column));
+        type(e, "Edit25", "C09");
+        type(e, "Edit3", "汕头新玩具厂");
+        type(e, "Edit5", QString(17, QChar(0x5F20)));
+        QCOMPARE(PartnerFixture::text(e, "Edit5").size(), columnWidth("provider", "persondeal"));
+        e->close();
+    }
+
+    // Who may save what: an existing sample only the administrator, a new
+    // one every operator with the trading right. An operator who may not
+    // save is asked only whether to drop the changes when leaving with Esc,
+    // and a save routine called anyway writes nothing.
+    void leavingAsOperator_data()
+    {
+        QTest::addColumn<QString>("opno");
+        QTest::addColumn<bool>("newSample");
+        QTest::addColumn<bool>("maySave");
+        QTest::newRow("administrator, existing sample") << "999" << false << true;
+        QTest::newRow("trading operator, existing sample") << "901" << false << false;
+        QTest::newRow("other operator, existing sample") << "101" << false << false;
+        QTest::newRow("administrator, new sample") << "999" << true << true;
+        QTest::newRow("trading operator, new sample") << "901" << true << true;
+    }
+    void leavingAsOperator()
+    {
+        QFETCH(QString, opno);
+        QFETCH(bool, newSample);
+        QFETCH(bool, maySave);
+        fill();
+        session().opno = opno;
+        frdm->Aqkcsp->open();
+        QVERIFY(frdm->Aqkcsp->locate(QStringLiteral("intno"), QStringLiteral("0000000041")));
+        session().editflag = QStringLiteral("F");
+        session().addflag = QStringLiteral("F");
+        QPointer<Tfrkcspdetail> e = new Tfrkcspdetail;
+        e->show();
+        PartnerFixture::activate(e);
+        if (newSample) e->appendClick();
+        else e->setModify(true);
+        QCOMPARE(e->maySave(), maySave);
+        type(e, "Edit7", "9900");
+        type(e, "Edit17", "1.25");
+        QVERIFY(e->hasUnsavedChanges());
+        f->msgs.clear();
+        f->answer({MsgResult::Yes});
+        QTest::keyClick(e->findChild<QLineEdit *>("Edit7"), Qt::Key_Escape);
+        PartnerFixture::flush();
+        QCOMPARE(f->msgs.texts().value(0),
+                 maySave ? Tfrkcspdetail::unsavedQuestion() : Tfrkcspdetail::discardQuestion());
+        QCOMPARE(f->msgs.unusedAnswers(), 0);
+        PartnerFixture::flush();
+        QVERIFY(e.isNull());
+        QCOMPARE(f->count(QStringLiteral("select count(*) from product where sphh='9900'")), maySave ? 1 : 0);
+        // The shown sample keeps its factory price unless the administrator saved it.
+        QCOMPARE(f->count(QStringLiteral("select count(*) from product where dj_j=8.5")), maySave && !newSample ? 0 : 1);
+        QCOMPARE(suppliers(), 2);
+        if (maySave) return;
+
+        // The save routine refuses on its own.
+        e = new Tfrkcspdetail;
+        e->show();
+        PartnerFixture::activate(e);
+        e->setModify(true);
+        type(e, "Edit7", "9900");
+        e->saveClick();
+        QCOMPARE(f->msgs.last(), QStringLiteral("该用户无此权限,请用999登录系统！"));
+        QCOMPARE(f->count(QStringLiteral("select count(*) from product where sphh='9900'")), 0);
+        e->setModify(false);
+        e->close();
+    }
+
     // A chosen picture is stored with the new sample in the host folder at
     // the size the boxes give.
     void chosenPictureStoredAtTheBoxSize()
@@ -420,6 +501,56 @@ private slots:
         name->setFocus();
         QCOMPARE(code->palette().color(QPalette::Base), QColor(Qt::white));
         QVERIFY(name->palette().color(QPalette::Base) != Tfrkcspdetail::focusColour());
+        // Boxes outside the Enter order turn white again too.
+        for (const char *n : {"Esptj1", "ComboBox3"}) {
+            auto *b = e->findChild<QWidget *>(n);
+            b->setFocus();
+            QCOMPARE(b->palette().color(QPalette::Base), Tfrkcspdetail::focusColour());
+            code->setFocus();
+            QVERIFY2(b->palette().color(QPalette::Base) == QColor(Qt::white), n);
+        }
+    }
+
+    // Leaving a look-up box with a text that is not in its table says so;
+    // an empty box is passed over without a word.
+    void lookUpOnLeaving_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty packaging style") << "ComboBox1" << "" << "";
+        QTest::newRow("unknown packaging style") << "ComboBox1" << "纸箱" << "查无此包装方式,请重新录入！";
+        QTest::newRow("known packaging style") << "ComboBox1" << "彩盒" << "";
+        QTest::newRow("empty category number") << "Edit14" << "" << "";
+        QTest::newRow("unknown category number") << "Edit14" << "99" << "查无此类别号,请重新录入！";
+    }
+    void lookUpOnLeaving()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        fill();
+        Tfrkcspdetail *e = openNew();
+        auto *w = e->findChild<QWidget *>(box);
+        if (auto *c = qobject_cast<QComboBox *>(w)) c->setEditText(text);
+        else static_cast<QLineEdit *>(w)->setText(text);
+        f->msgs.clear();
+        leave(e, qPrintable(box), "Edit7");
+        QCOMPARE(f->msgs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // Leaving 材积 gives the volume in cubic metres.
+    void volumeFromCubicFeet()
+    {
+        fill();
+        Tfrkcspdetail *e = openNew();
+        type(e, "Esptj1", "35.32");
+        leave(e, "Esptj1", "Edit23");
+        QCOMPARE(PartnerFixture::text(e, "Esptj").toDouble(), 1.0);
+        type(e, "Esptj1", "");
+        leave(e, "Esptj1", "Edit23");
+        QCOMPARE(PartnerFixture::text(e, "Esptj1"), QStringLiteral("0"));
+        QCOMPARE(PartnerFixture::text(e, "Esptj").toDouble(), 0.0);
     }
 };
 

@@ -315,7 +315,7 @@ private slots:
     void doubleClickOpensViewOnlyEditor_data()
     {
         QTest::addColumn<QString>("opno");
-        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("supplierShown");
         QTest::newRow("administrator") << "999" << true;
         QTest::newRow("trading operator") << "901" << true;
         QTest::newRow("operator without trading right") << "101" << false;
@@ -323,18 +323,15 @@ private slots:
     void doubleClickOpensViewOnlyEditor()
     {
         QFETCH(QString, opno);
-        QFETCH(bool, opens);
+        QFETCH(bool, supplierShown);
         fill();
         session().opno = opno;
         Tfrkcspimage *g = openGrid(catalogue());
         QTest::mouseDClick(panel(g, 4)->findChild<QWidget *>("Image1"), Qt::LeftButton);
         auto *e = PartnerFixture::window<Tfrkcspdetail>();
-        QCOMPARE(e != nullptr, opens);
-        if (!opens) {
-            QCOMPARE(f->msgs.last(), QStringLiteral("该用户无此权限！"));
-            QVERIFY(g->isEnabled());
-            return;
-        }
+        QVERIFY(e);
+        QCOMPARE(e->findChild<QWidget *>("GroupBoxSupplier")->isVisible(), supplierShown);
+        QVERIFY(!e->maySave());
         QCOMPARE(session().editflag, QStringLiteral("F"));
         QCOMPARE(session().addflag, QStringLiteral("F"));
         QCOMPARE(session().editintno, QStringLiteral("0000000005"));

@@ -5,6 +5,7 @@
 // private file modes.
 #include "data/appconfig.h"
 #include "data/database.h"
+#include "data/lockholder.h"
 #include "data/dataset.h"
 #include "data/errors.h"
 #include "data/password.h"
@@ -403,8 +404,12 @@ void TestDataSafety::staleLocksAreTakenOver_data()
     QTest::addColumn<int>("beatAge"); // seconds since the holder's last beat
     QTest::addColumn<bool>("takenOver");
 
-    const QString here = QSysInfo::machineHostName();
+    const QString here = rowLockHolderId();
+    // A clone of this installation: the same host name on another machine.
+    const QString clone = QSysInfo::machineHostName() + QStringLiteral("|0123456789abcdef:fedcba98-7654");
     QTest::newRow("another machine, beating") << "shop-pc-2" << true << 0 << false;
+    QTest::newRow("same host name, other machine, its process beating") << clone << false << 0 << false;
+    QTest::newRow("same host name, other machine, silent for long") << clone << false << 3600 << true;
     QTest::newRow("another machine, silent for long") << "shop-pc-2" << true << 3600 << true;
     QTest::newRow("another machine, just under stale") << "shop-pc-2" << true << 3 << false;
     QTest::newRow("this machine, process gone") << here << false << 0 << true;
@@ -432,7 +437,7 @@ void TestDataSafety::staleLocksAreTakenOver()
     if (takenOver) {
         dm.ADOCon->takeRowLock("outlist", "2612000001");
         QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices[0].contains(host == QSysInfo::machineHostName() ? QString::number(pid) : host),
+        QVERIFY2(notices[0].contains(host == rowLockHolderId() ? QString::number(pid) : host.section('|', 0, 0)),
                  qPrintable(notices[0]));
         QCOMPARE(dm.ADOCon->scalar("select owner from sl_rowlock where keyval='2612000001'").toString(),
                  dm.ADOCon->connectionId());

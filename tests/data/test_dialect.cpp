@@ -1,5 +1,6 @@
 // The Jet statements the program writes, as the engine runs them.
 #include "data/dialect.h"
+#include "data/errors.h"
 #include "data/schema.h"
 
 #include <QtTest>
@@ -15,6 +16,9 @@ private slots:
     void serverTypes();
     void bothEngines_data();
     void bothEngines();
+    void refusedNames_data();
+    void refusedNames();
+    void nestingDepth();
 };
 
 void TestDialect::translate_data()
@@ -271,6 +275,42 @@ void TestDialect::bothEngines_data()
         << "alter table [config] add column [upbj] text(1) default 'T'"
         << "ALTER TABLE config ADD COLUMN upbj TEXT(1) DEFAULT 'T'"
         << "ALTER TABLE config ADD COLUMN upbj varchar(1) COLLATE \"C\" DEFAULT 'T'";
+    // A bracketed name that is no plain name stays one name.
+    QTest::newRow("alter adds a column with blanks and dashes in its name")
+        << "alter table customer add column [zy text --] text(5)"
+        << "ALTER TABLE customer ADD COLUMN \"zy text --\" TEXT(5)"
+        << "ALTER TABLE customer ADD COLUMN \"zy text --\" varchar(5) COLLATE \"C\"";
+    QTest::newRow("alter checks a column with a blank in its name")
+        << "alter table [my table] alter column [a b] counter"
+        << "DELETE FROM sqlite_sequence WHERE name='my table'"
+        << "SELECT setval(pg_get_serial_sequence('my table', 'a b'), COALESCE((SELECT max(\"a b\") FROM \"my table\"), 0) + 1, false)";
+    QTest::newRow("a bracketed name with a comment mark in a select")
+        << "select [a--b] from mark" << "select \"a--b\" from mark" << "select \"a--b\" from mark ORDER BY sl_seq";
+    QTest::newRow("a type that is no plain word makes no column")
+        << "alter table customer add column zy [text(5) default 1]"
+        << "alter table customer add column zy \"text(5) default 1\""
+        << "alter table customer add column zy \"text(5) default 1\"";
+}
+
+// A bracketed name that could end the name or the statement is refused on
+// both engines before anything runs.
+void TestDialect::refusedNames_data()
+{
+    QTest::addColumn<QString>("jet");
+    QTest::newRow("a semicolon in an added column")
+        << "alter table customer add column [zy text; delete from customer; commit; --] text(5)";
+    QTest::newRow("a double quote in an altered column")
+        << "alter table customer alter column [a\"; drop table customer; --] text(10)";
+    QTest::newRow("a single quote in a table name") << "alter table [x' or '1'='1] alter column a counter";
+    QTest::newRow("a dollar sign could close the server's block") << "alter table customer alter column [a$$b] text(5)";
+    QTest::newRow("a semicolon in a selected name") << "select [a;delete from mark] from mark";
+}
+
+void TestDialect::refusedNames()
+{
+    QFETCH(QString, jet);
+    QVERIFY_THROWS_EXCEPTION(sl::DbError, sl::SqliteDialect().translate(jet));
+    QVERIFY_THROWS_EXCEPTION(sl::DbError, sl::PostgresDialect().translate(jet));
 }
 
 void TestDialect::bothEngines()
@@ -280,6 +320,20 @@ void TestDialect::bothEngines()
     QFETCH(QString, server);
     QCOMPARE(sl::SqliteDialect().translate(jet), QStringList{file});
     QCOMPARE(sl::PostgresDialect().translate(jet), QStringList{server});
+}
+
+// Parentheses nest up to a limit that no statement of the program reaches;
+// deeper ones (an unclosed run included) are refused with a reason instead
+// of exhausting the stack.
+void TestDialect::nestingDepth()
+{
+    const auto nested = [](int depth) { return "select " + QString(depth, '(') + "1" + QString(depth, ')') + " from mark"; };
+    QCOMPARE(sl::SqliteDialect().translate(nested(150)), QStringList{nested(150)});
+    QCOMPARE(sl::PostgresDialect().translate(nested(150)), QStringList{nested(150) + " ORDER BY sl_seq"});
+    for (const QString &sql : {nested(20000), "select " + QString(20000, '(') + "1"}) {
+        QVERIFY_THROWS_EXCEPTION(sl::DbError, sl::SqliteDialect().translate(sql));
+        QVERIFY_THROWS_EXCEPTION(sl::DbError, sl::PostgresDialect().translate(sql));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

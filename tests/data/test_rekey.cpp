@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/keysettings.h"
+#include "data/tfrdm.h"
 #include "testfolder.h"
 
 #include <QtTest>
@@ -79,6 +80,8 @@ private slots:
     void failedRekeyChangesNothing_data();
     void failedRekeyChangesNothing();
     void leftoverNewSettingsAreKept();
+    void interruptedChangeFinishedAtStart_data();
+    void interruptedChangeFinishedAtStart();
 
     void settingsKeepEverythingElse();
     void settingsCreatedWhenMissing();
@@ -181,6 +184,43 @@ void TestRekey::leftoverNewSettingsAreKept()
     QVERIFY_THROWS_EXCEPTION(FileOpenError, writeDatabaseKeySetting(kNewKey));
     QCOMPARE(fileBytes(iniPath() + ".new"), leftover);
     QCOMPARE(fileBytes(databasePath()), db);
+}
+
+// A change killed after the file was re-encrypted and before sltrades.ini
+// was replaced: the next start finds the file on the key of
+// sltrades.ini.new, puts those settings in place, opens the database and
+// says so in the error log. A left-over file whose key the database does
+// not have changes nothing.
+void TestRekey::interruptedChangeFinishedAtStart_data()
+{
+    QTest::addColumn<bool>("reencrypted");
+    QTest::newRow("killed after the re-encryption") << true;
+    QTest::newRow("killed before the re-encryption") << false;
+}
+
+void TestRekey::interruptedChangeFinishedAtStart()
+{
+    QFETCH(bool, reencrypted);
+    test::TestFolder folder;
+    if (test::serverEngine()) QSKIP("the server's password is not the file's key");
+    makeDatabase(databasePath(), kOldKey);
+    writeFile(iniPath(), "[database]\nkey=" + kOldKey.toUtf8() + "\n");
+    if (reencrypted) rekeyDatabase(databasePath(), kOldKey, kNewKey);
+    writeFile(iniPath() + ".new", "[database]\nkey=\"" + kNewKey.toUtf8() + "\"\n");
+    QVERIFY(interruptedKeyChangeState(databasePath())
+                .contains(reencrypted ? QStringLiteral("下次启动程序时会自动完成更换") : QStringLiteral("更换没有发生")));
+
+    Tfrdm dm;
+    frdm = &dm;
+    dm.connectDatabase();
+    frdm = nullptr;
+    QCOMPARE(databaseKey(), reencrypted ? kNewKey : kOldKey);
+    QCOMPARE(QFile::exists(iniPath() + ".new"), !reencrypted);
+    QCOMPARE(dm.ADOCon->scalar(QStringLiteral("SELECT name FROM keyprobe")).toString(), kSample);
+    QCOMPARE(dm.ADOCon->scalar(QStringLiteral("SELECT count(*) FROM apperror WHERE titl='完成上次中断的密钥更换'")).toInt(),
+             reencrypted ? 1 : 0);
+    dm.disconnectDatabase();
+    QVERIFY(interruptedKeyChangeState(databasePath()).isEmpty() == reencrypted);
 }
 
 void TestRekey::settingsKeepEverythingElse()

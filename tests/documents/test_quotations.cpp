@@ -7,6 +7,7 @@
 #include "data/errors.h"
 #include "data/formats.h"
 #include "data/numbering.h"
+#include "data/starterrows.h"
 #include "documentfixture.h"
 #include "documents/quotations.h"
 #include "support/enginefaults.h"
@@ -39,6 +40,7 @@ private slots:
     void historyNumberRefusals();
     void blankLinesOfOneDocument_data();
     void blankLinesOfOneDocument();
+    void freshOfficeQuotation();
 };
 
 void TestQuotations::newQuotationNumberFromTheDate_data()
@@ -384,6 +386,55 @@ void TestQuotations::blankLinesOfOneDocument()
     QVERIFY_EXCEPTION_THROWN(doc::removeBlankLines(*sl::frdm->ADOCon, QStringLiteral("bjdetail; drop table x"),
                                                    QStringLiteral("1"), doc::BlankLines::WithoutName),
                              sl::Error);
+}
+
+// A new office (a database without its settings row, as the program makes
+// it): the lists hold the starter rows, so the quotation's default currency
+// has its rate and a quotation in dollars is made and posted without a visit
+// to any list window. Lists that already have rows keep them.
+void TestQuotations::freshOfficeQuotation()
+{
+    sl::Database &db = *sl::frdm->ADOCon;
+    f->exec(QStringLiteral("delete from config"));
+    f->exec(QStringLiteral("insert into ptype (intno, id, name, name1) values ('0000000001', '09', '自定类', 'OWN')"));
+    sl::setStarterListsForNewDatabases(true);
+    sl::frdm->connectDatabase();
+    sl::setStarterListsForNewDatabases(false);
+
+    QCOMPARE(f->count(QStringLiteral("select count(*) from config")), 1);
+    QCOMPARE(f->column(QStringLiteral("select name from ptype")), QStringList{"自定类"});
+    QCOMPARE(f->column(QStringLiteral("select hjtype from pcyh order by intno")),
+             (QStringList{"20'GP", "40'GP", "40'HQ", "45'HQ"}));
+    QVERIFY(f->column(QStringLiteral("select name from package")).contains(QStringLiteral("开窗彩盒")));
+    QVERIFY(f->count(QStringLiteral("select count(*) from country where cybj='常用'")) >= 10);
+    for (const char *c : {"USD", "EUR", "HKD", "GBP", "JPY"})
+        QVERIFY2(doc::findCurrencyRate(db, QLatin1String(c)).value_or(0) > 0, c);
+    QCOMPARE(doc::findCurrencyRate(db, doc::QuotationHeader().hbzl), std::optional<double>(1.0));
+    // The customer editor's 币种 list.
+    sl::frdm->AQhbzl->open();
+    QCOMPARE(sl::frdm->AQhbzl->recordCount(), 6);
+    sl::frdm->AQhbzl->close();
+
+    f->addCustomer(QStringLiteral("000001"), QStringLiteral("C01"), QStringLiteral("Toys Inc"), QStringLiteral("USD"),
+                   *doc::findCurrencyRate(db, QStringLiteral("USD")));
+    const QString no = doc::createQuotation(db, QDate(2024, 3, 5));
+    doc::QuotationHeader h;
+    h.custintno = QStringLiteral("000001");
+    h.custname = QStringLiteral("Toys Inc");
+    h.billdate = QDate(2024, 3, 5);
+    h.hbzl = QStringLiteral("USD");
+    h.hbhl = *doc::findCurrencyRate(db, h.hbzl);
+    doc::saveQuotationHeader(db, no, h);
+    f->exec(QStringLiteral("update bjdetail set spmc='积木', sl_s=12, dj=1.5 where mainintno=:p1"), {{"p1", no}});
+    doc::recomputeQuotation(db, no, &h);
+    QCOMPARE(doc::postQuotation(db, no), std::nullopt);
+    QCOMPARE(f->headerValue(QStringLiteral("bjlist"), no, QStringLiteral("hbzl")), QStringLiteral("USD"));
+
+    // Starting again adds nothing: the office has its settings row now.
+    sl::setStarterListsForNewDatabases(true);
+    sl::frdm->connectDatabase();
+    sl::setStarterListsForNewDatabases(false);
+    QCOMPARE(f->count(QStringLiteral("select count(*) from hbzl")), 6);
 }
 
 QTEST_MAIN(TestQuotations)

@@ -46,6 +46,7 @@ private slots:
     void texts();
     void mistakesPrintAsWritten_data();
     void mistakesPrintAsWritten();
+    void nestingWithinTheLimit();
     void amountsInWords_data();
     void amountsInWords();
 };
@@ -123,6 +124,12 @@ void ExpressionTest::mistakesPrintAsWritten_data()
     QTest::newRow("wrong argument count") << "[FORMAT(qty)]" << "FORMAT";
     QTest::newRow("unterminated string") << "['abc]" << "字符串";
     QTest::newRow("words without a currency") << "[AMOUNTWORDS(qty)]" << "AMOUNTWORDS";
+    // A hostile template: refused with a reason instead of exhausting the stack.
+    QTest::newRow("parentheses 10000 deep")
+        << "[" + QString(10000, '(') + "1" + QString(10000, ')') + "]" << "嵌套太深";
+    QTest::newRow("signs 10000 deep") << "[" + QString(10000, '-') + "1]" << "嵌套太深";
+    QTest::newRow("calls 300 deep") << "[" + QString("ABS(").repeated(300) + "1" + QString(300, ')') + "]" << "嵌套太深";
+    QTest::newRow("10000 additions") << "[1" + QString("+1").repeated(10000) + "]" << "太长";
 }
 
 void ExpressionTest::mistakesPrintAsWritten()
@@ -134,6 +141,19 @@ void ExpressionTest::mistakesPrintAsWritten()
     QCOMPARE(t.errors().size(), 1);
     QVERIFY2(t.errors().first().contains(error), qPrintable(t.errors().first()));
     QCOMPARE(t.evaluate(ctx), "值:" + text);
+}
+
+// What a template may hold still works: 150 parentheses deep, a few
+// hundred additions.
+void ExpressionTest::nestingWithinTheLimit()
+{
+    FixedContext ctx;
+    const TextTemplate deep("[" + QString(150, '(') + "qty" + QString(150, ')') + "]", ctx.schema);
+    QVERIFY2(deep.errors().isEmpty(), qPrintable(deep.errors().join("; ")));
+    QCOMPARE(deep.evaluate(ctx), QStringLiteral("3"));
+    const TextTemplate sum("[0" + QString("+qty").repeated(500) + "]", ctx.schema);
+    QVERIFY2(sum.errors().isEmpty(), qPrintable(sum.errors().join("; ")));
+    QCOMPARE(sum.evaluate(ctx), QStringLiteral("1500"));
 }
 
 // The English words and the Chinese capitals of one amount, as a bank would

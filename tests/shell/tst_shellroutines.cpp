@@ -3,6 +3,10 @@
 // folder tree of the backup dialog and the picture import.
 #include "data/errors.h"
 #include "data/formats.h"
+#include "shell/childprocess.h"
+#include "shell/destructive.h"
+#include "shell/messageservice.h"
+#include "shell/shellactions.h"
 #include "shell/foldertree.h"
 #include "shell/inputqueryps.h"
 #include "shell/pickdate.h"
@@ -21,7 +25,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <QApplication>
 #include <QtTest>
 
 #include <turbojpeg.h>
@@ -86,6 +94,10 @@ private slots:
     void centredWindowKeepsItsTitleOnScreen_data();
     void centredWindowKeepsItsTitleOnScreen();
     void folderTreeReportsTheChosenFolder();
+    void childrenGetNoSecrets();
+    void helpInTheProgramsOwnWindow();
+    void destructiveQuestionDefaultsToCancel_data();
+    void destructiveQuestionDefaultsToCancel();
 };
 
 // Each case: files before (relative path -> content; "s/" source, "t/"
@@ -373,6 +385,96 @@ void TestShellRoutines::unwritableLockIsNotAnotherCopy()
     SingleInstance instance(tmp.path() + "/not-a-folder/sltrades.lock");
     QVERIFY(ensureSingleInstance(instance));
     QVERIFY(msgs.shown().isEmpty());
+}
+
+// A program started by this one (detached, like the calculator) sees the
+// ordinary environment but none of the secrets handed to this process.
+void TestShellRoutines::childrenGetNoSecrets()
+{
+    QTemporaryDir dir;
+    const QString out = dir.path() + QStringLiteral("/env.txt");
+    qputenv("SLTRADES_DB_KEY", "a-secret-key");
+    qputenv("SLTRADES_PRESET_PASSWORD", "123456");
+    qputenv("SLTRADES_DATA_ACCESS_CODE", "code");
+    qputenv("SLTRADES_CHILD_PROBE", "kept");
+    QVERIFY(startDetachedProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("env > \"$0.part\" && mv \"$0.part\" \"$0\""), out}));
+    qunsetenv("SLTRADES_DB_KEY");
+    qunsetenv("SLTRADES_PRESET_PASSWORD");
+    qunsetenv("SLTRADES_DATA_ACCESS_CODE");
+    qunsetenv("SLTRADES_CHILD_PROBE");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray env = f.readAll();
+    QVERIFY(env.contains("SLTRADES_CHILD_PROBE=kept"));
+    for (const QString &name : secretEnvironmentVariables()) QVERIFY2(!env.contains(name.toUtf8() + '='), qPrintable(name));
+    QVERIFY(!startDetachedProgram(QString()));
+}
+
+// Without a program for web pages the guide opens in the program's own
+// window, pictures included; a second call reuses that window.
+void TestShellRoutines::helpInTheProgramsOwnWindow()
+{
+    QTemporaryDir dir;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir.path() + QStringLiteral("/step1.png")));
+    writeFile(dir.path() + QStringLiteral("/index.html"),
+              QStringLiteral("<html><body><h1>使用说明</h1><p>第一步</p><img src=\"step1.png\"></body></html>").toUtf8());
+    QWidget *w = showHelpWindow(dir.path() + QStringLiteral("/index.html"));
+    auto *browser = qobject_cast<QTextBrowser *>(w);
+    QVERIFY(browser);
+    QCOMPARE(browser->objectName(), QStringLiteral("HelpBrowser"));
+    QVERIFY(browser->isVisible());
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("第一步")));
+    const QVariant image = browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("step1.png")));
+    const QImage read = image.typeId() == QMetaType::QByteArray ? QImage::fromData(image.toByteArray())
+                                                                : qvariant_cast<QImage>(image);
+    QCOMPARE(read.size(), QSize(40, 30));
+    QCOMPARE(showHelpWindow(dir.path() + QStringLiteral("/index.html")), w);
+    w->close();
+}
+
+// Enter on a question before initialisation, year-end or a restore answers
+// 取消; on other questions it still answers 确定.
+void TestShellRoutines::destructiveQuestionDefaultsToCancel_data()
+{
+    QTest::addColumn<bool>("destructive");
+    QTest::newRow("initialisation, year-end, restore") << true;
+    QTest::newRow("any other question") << false;
+}
+
+void TestShellRoutines::destructiveQuestionDefaultsToCancel()
+{
+    QFETCH(bool, destructive);
+    MessageService &before = MessageService::instance();
+    DialogMessageService dialogs;
+    MessageService::setInstance(&dialogs);
+    QString defaultText;
+    bool closedByEnter = true;
+    QTimer::singleShot(200, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                if (box->defaultButton()) defaultText = box->defaultButton()->text();
+                QTest::keyClick(box, Qt::Key_Return);
+                QTimer::singleShot(200, box, [box, &closedByEnter] {
+                    if (!box->isVisible()) return;
+                    closedByEnter = false;
+                    box->reject();
+                });
+            }
+    });
+    const bool answer = destructive ? askDestructive(QStringLiteral("初始化将清除所有单据,请再次确认是否初始化?"))
+                                    : askOkCancel(QStringLiteral("是否进行备份数据?"));
+    MessageService::setInstance(&before);
+    QVERIFY(!askingDestructive());
+    if (destructive) {
+        QCOMPARE(defaultText, QStringLiteral("取消"));
+        QVERIFY(closedByEnter);
+        QVERIFY(!answer);
+    } else {
+        QVERIFY(defaultText != QStringLiteral("取消"));
+    }
 }
 
 QTEST_MAIN(TestShellRoutines)
