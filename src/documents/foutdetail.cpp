@@ -5,13 +5,17 @@
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "fixedtext.h"
+#include "labels/labelbutton.h"
+#include "labels/labelprint.h"
 #include "outdetail.h"
 #include "settlement.h"
+#include "shell/errorreport.h"
 #include "shell/formhelpers.h"
 #include "shell/messageservice.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace sl::documents {
 
@@ -64,6 +68,7 @@ Tfrfoutdetail::Tfrfoutdetail(QWidget *parent)
         {"ToolButtonPrintShipment", QStringLiteral("出货单"), {}, print("outdetail")},
         {"ToolButtonPrintPacking", QStringLiteral("装箱单"), {}, print("outzsd")},
         {"ToolButtonPrintInvoice", QStringLiteral("发货票"), {}, print("outfp")},
+        {"ToolButtonPrintLabels", QStringLiteral("打印箱唛"), {}, [this] { printLabels({}); }},
         {"ToolButtonCopy", QStringLiteral("转抄"), QStringLiteral("转抄生成新出货单"), [this] { copyClick(); }},
         {"ToolButtonVoid", QStringLiteral("废弃"), {}, [this] { voidClick(); }},
         {"ToolButtonReturn", QStringLiteral("退回"), {}, [this] { returnClick(); }},
@@ -72,6 +77,12 @@ Tfrfoutdetail::Tfrfoutdetail(QWidget *parent)
     setShipmentExportAndTotals(s);
     buildDocument(s, header, QStringLiteral("出货单明细"));
     setDesignSize({800, 600});
+    // The labels of a posted shipment print as it was posted: no recompute.
+    lineGrid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    labels::setUpLabelButton(findChild<QToolButton *>(QStringLiteral("ToolButtonPrintLabels")), lineGrid(),
+                             frdm->AQoutdetail, [this](const QStringList &chosen) {
+                                 runReported([this, chosen] { printLabels(chosen); }, this);
+                             });
 
     // Enter moves round the header as in the editor.
     const auto edit = [this](const char *name) { return findChild<QLineEdit *>(QLatin1String(name)); };
@@ -84,6 +95,12 @@ Tfrfoutdetail::Tfrfoutdetail(QWidget *parent)
 }
 
 QString Tfrfoutdetail::documentNumber() const { return session().curoutintno; }
+
+void Tfrfoutdetail::printLabels(const QStringList &chosenLines)
+{
+    postPendingLine();
+    labels::printShipmentLabels(*frdm->ADOCon, documentNumber(), chosenLines, this);
+}
 
 ShipmentHeader Tfrfoutdetail::headerValues() const
 {
