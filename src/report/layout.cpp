@@ -629,7 +629,7 @@ private:
             double need = row.height;
             for (const Instance &h : heads) need = keep ? need + h.height : qMax(need, h.height);
             if (fresh && r > 0 && y > bodyTop + kEpsilon) newPage();
-            else ensureSpace(keep ? need : (heads.isEmpty() ? row.height : heads.first().height));
+            else if (across <= 1) ensureSpace(keep ? need : (heads.isEmpty() ? row.height : heads.first().height));
             for (int i = 0; i < heads.size(); ++i) {
                 if (!keep) ensureSpace(heads[i].height);
                 place(heads[i]);
