@@ -1,5 +1,7 @@
 #include "frconfig.h"
 
+#include "labels/labelsettingstab.h"
+
 #include "admin/frconfig_parts.h"
 #include "admin/options.h"
 #include "data/dataset.h"
@@ -128,6 +130,9 @@ Tfrconfig::Tfrconfig(QWidget *parent) : QWidget(parent, editorWindowFlags() | Qt
         pages[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
         PC1->addTab(pages[i], QString::fromUtf8(kTabTitles[i]));
     }
+    auto *labelTab = new labels::LabelSettingsTab(PC1);
+    labelTab->setObjectName(QStringLiteral("TabSheetLabels"));
+    PC1->addTab(labelTab, QStringLiteral("箱唛设置"));
     PC1->setCurrentIndex(OtherTab);
     connect(PC1, &QTabWidget::currentChanged, this, &Tfrconfig::tabChanged);
     resize(723, 600);

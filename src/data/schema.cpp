@@ -407,6 +407,14 @@ table nextno
   fieldx3 text(10)
   fieldx4 text(10)
   fieldx5 text(10)
+table sscc
+  sscc text(18) key
+  mainintno text(10)
+  lineintno text(10)
+  carton integer
+table ssccserial
+  prefix text(10) key
+  serial double
 table config
   ID autonumber key
   priceformat text(16)
@@ -436,6 +444,9 @@ table config
   npicpath text(80)
   startbj bool
   flashbj bool
+  gs1prefix text(10)
+  gs1ext text(1)
+  labelsize text(16)
 table company
   doc memo
   name text(100)

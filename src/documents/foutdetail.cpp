@@ -6,6 +6,8 @@
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "fixedtext.h"
+#include "labels/labelbutton.h"
+#include "labels/labelprint.h"
 #include "outdetail.h"
 #include "settlement.h"
 #include "shell/errorreport.h"
@@ -15,6 +17,7 @@
 #include <QGroupBox>
 #include <QTimer>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace sl::documents {
 
@@ -71,6 +74,7 @@ Tfrfoutdetail::Tfrfoutdetail(QWidget *parent)
         {"ToolButtonPrintShipment", QStringLiteral("出货单"), {}, print("outdetail")},
         {"ToolButtonPrintPacking", QStringLiteral("装箱单"), {}, print("outzsd")},
         {"ToolButtonPrintInvoice", QStringLiteral("发货票"), {}, print("outfp")},
+        {"ToolButtonPrintLabels", QStringLiteral("打印箱唛"), {}, [this] { printLabels({}); }},
         {"ToolButtonCopy", QStringLiteral("转抄"), QStringLiteral("转抄生成新出货单"), [this] { copyClick(); }},
         {"ToolButtonVoid", QStringLiteral("废弃"), {}, [this] { voidClick(); }},
         {"ToolButtonLoadPlan", QStringLiteral("装柜计划"), {}, loadPlan},
@@ -87,6 +91,12 @@ Tfrfoutdetail::Tfrfoutdetail(QWidget *parent)
         if (field != QLatin1String("ss")) return;
         QTimer::singleShot(0, this, [this] { runReported([this] { cartonsTyped(); }, this); });
     });
+    // The labels of a posted shipment print as it was posted: no recompute.
+    lineGrid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    labels::setUpLabelButton(findChild<QToolButton *>(QStringLiteral("ToolButtonPrintLabels")), lineGrid(),
+                             frdm->AQoutdetail, [this](const QStringList &chosen) {
+                                 runReported([this, chosen] { printLabels(chosen); }, this);
+                             });
 
     // Enter moves round the header as in the editor.
     const auto edit = [this](const char *name) { return findChild<QLineEdit *>(QLatin1String(name)); };
@@ -106,6 +116,12 @@ void Tfrfoutdetail::cartonsTyped()
     restatePostedShipment(*frdm->ADOCon, documentNumber());
     refreshLines();
     recompute();
+}
+
+void Tfrfoutdetail::printLabels(const QStringList &chosenLines)
+{
+    postPendingLine();
+    labels::printShipmentLabels(*frdm->ADOCon, documentNumber(), chosenLines, this);
 }
 
 ShipmentHeader Tfrfoutdetail::headerValues() const

@@ -37,6 +37,8 @@ public:
     void voidClick();
     // "转抄": a new open shipment; the list opens it in the editor.
     void copyClick();
+    // "打印箱唛": the labels of the chosen lines (empty: all).
+    void printLabels(const QStringList &chosenLines);
     // "退回".
     void returnClick() override;
     // Cartons typed over in a line: stored, the quantities and totals

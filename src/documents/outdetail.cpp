@@ -7,6 +7,8 @@
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "fixedtext.h"
+#include "labels/labelbutton.h"
+#include "labels/labelprint.h"
 #include "outdetail_terms.h"
 #include "planlist.h"
 #include "settlement.h"
@@ -22,6 +24,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace sl::documents {
 
@@ -106,6 +109,7 @@ Tfroutdetail::Tfroutdetail(QWidget *parent)
         {"ToolButtonPrintCustoms", QStringLiteral("报关单"), {}, print("outbgd")},
         {"ToolButtonPrintPacking", QStringLiteral("装箱单"), {}, print("outzsd")},
         {"ToolButtonPrintInvoice", QStringLiteral("发货票"), {}, print("outfp")},
+        {"ToolButtonPrintLabels", QStringLiteral("打印箱唛"), {}, [this] { printLabels({}); }},
         {"ToolButtonCopy", QStringLiteral("转抄"), QStringLiteral("转抄生成新出货单"), [this] { copyClick(); }},
         {"ToolButtonLoadPlan", QStringLiteral("装柜计划"), {}, loadPlan},
         {"ToolButtonReturn", QStringLiteral("退回&Q"), {}, [this] { returnClick(); }},
@@ -121,12 +125,15 @@ Tfroutdetail::Tfroutdetail(QWidget *parent)
         {"ActionDesignPacking", QStringLiteral("设计装箱单"), design("outzsd")},
         {"ActionDesignInvoice", QStringLiteral("设计发票"), design("outfp")},
         {"ActionDesignDelivery", QStringLiteral("设计发货单"), design("outfhd")},
+        {"ActionDesignLabels", QStringLiteral("设计箱唛"),
+         [this] { postPendingLine(); labels::designShipmentLabels(*frdm->ADOCon, documentNumber(), this); }},
         {"Separator2", QString(), nullptr},
         {"ActionRestoreCustoms", QStringLiteral("报关单恢复默认样式"), restore("outbgd")},
         {"ActionRestoreShipment", QStringLiteral("出货单恢复默认样式"), restore("outdetail")},
         {"ActionRestorePacking", QStringLiteral("装箱单恢复默认样式"), restore("outzsd")},
         {"ActionRestoreInvoice", QStringLiteral("发票恢复默认样式"), restore("outfp")},
         {"ActionRestoreDelivery", QStringLiteral("发货单恢复默认样式"), restore("outfhd")},
+        {"ActionRestoreLabels", QStringLiteral("箱唛恢复默认样式"), [] { labels::restoreShipmentLabels(*frdm->ADOCon); }},
     };
     s.statusHints = {QStringLiteral("单击“新增或删除”按钮,则可在明细表中增加或删除商品,右击表格显示功能菜单。"),
                      QStringLiteral("用订单号或到订货明细单可将订单传到出货单。")};
@@ -134,6 +141,7 @@ Tfroutdetail::Tfroutdetail(QWidget *parent)
     s.totalsOwnRow = true;
     s.historyMenu = true;
     buildDocument(s, header, QStringLiteral("出货单明细"));
+    setUpLabels();
     m_orderNumber = addNumberBox("Edit17", QStringLiteral("订货单号"), [this] { orderNumberEntered(); });
     m_historyNumber = addNumberBox("Edit7", QStringLiteral("历史单号"), [this] { historyNumberEntered(); });
 
@@ -161,6 +169,23 @@ Tfroutdetail::Tfroutdetail(QWidget *parent)
 }
 
 QString Tfroutdetail::documentNumber() const { return session().curoutintno; }
+
+void Tfroutdetail::setUpLabels()
+{
+    // Several lines may be chosen for their labels.
+    lineGrid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    labels::setUpLabelButton(findChild<QToolButton *>(QStringLiteral("ToolButtonPrintLabels")), lineGrid(),
+                             frdm->AQoutdetail, [this](const QStringList &chosen) {
+                                 runReported([this, chosen] { printLabels(chosen); }, this);
+                             });
+}
+
+void Tfroutdetail::printLabels(const QStringList &chosenLines)
+{
+    postPendingLine();
+    recompute();
+    labels::printShipmentLabels(*frdm->ADOCon, documentNumber(), chosenLines, this);
+}
 
 ShipmentHeader Tfroutdetail::headerValues() const
 {

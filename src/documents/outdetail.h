@@ -56,6 +56,8 @@ public:
     void returnClick() override;
     // "转抄": the editor goes on with the new copy.
     void copyClick();
+    // "打印箱唛": the labels of the chosen lines (empty: all), after a recompute.
+    void printLabels(const QStringList &chosenLines);
     // Enter in 历史单号.
     void historyNumberEntered();
     // Enter in 订货单号.
@@ -74,6 +76,7 @@ protected:
     void writeCustomer(const Customer &customer) override;
 
 private:
+    void setUpLabels();
     void loadHeader(const QString &number, const StoredShipment &s);
     void showTermsTab();
     void termsDateRequested();

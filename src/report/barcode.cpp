@@ -6,6 +6,25 @@
 
 namespace rpt {
 
+namespace {
+
+// An SSCC (identifier 00) whose last digit is not its GS1 check digit:
+// scanners refuse it, so it is not printed as bars.
+bool badSscc(const QByteArray &data)
+{
+    if (!(data.startsWith("(00)") || data.startsWith("[00]"))) return false;
+    const QByteArray digits = data.mid(4, 18);
+    if (digits.size() != 18) return true;
+    int sum = 0;
+    for (int i = 0; i < 18; ++i) {
+        if (digits[i] < '0' || digits[i] > '9') return true;
+        if (i < 17) sum += (digits[i] - '0') * (i % 2 == 0 ? 3 : 1);
+    }
+    return (10 - sum % 10) % 10 != digits[17] - '0';
+}
+
+} // namespace
+
 BarcodeSymbol encodeBarcode(BarcodeType type, const QString &data, bool showText)
 {
     BarcodeSymbol out;
@@ -19,13 +38,31 @@ BarcodeSymbol encodeBarcode(BarcodeType type, const QString &data, bool showText
         out.error = QStringLiteral("不能生成条码");
         return out;
     }
-    s->symbology = type == BarcodeType::Ean13 ? BARCODE_EANX : BARCODE_CODE128;
     s->show_hrt = showText ? 1 : 0;
-    s->input_mode = UNICODE_MODE;
+    switch (type) {
+    case BarcodeType::Ean13:
+        s->symbology = BARCODE_EANX;
+        s->input_mode = UNICODE_MODE;
+        break;
+    case BarcodeType::Code128:
+        s->symbology = BARCODE_CODE128;
+        s->input_mode = UNICODE_MODE;
+        break;
+    case BarcodeType::Gs1_128:
+        // zint checks the element string: known identifiers, their lengths
+        // and the SSCC's check digit.
+        s->symbology = BARCODE_GS1_128;
+        s->input_mode = bytes.startsWith('(') ? (GS1_MODE | GS1PARENS_MODE) : GS1_MODE;
+        break;
+    }
     const int rc = ZBarcode_Encode_and_Buffer_Vector(
         s, reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(), 0);
-    if (rc >= ZINT_ERROR || !s->vector) {
-        out.error = QString::fromUtf8(s->errtxt);
+    // GS1 data that zint takes with only a warning, or an SSCC with a wrong
+    // check digit, would print a code that scanners refuse.
+    const bool wrongCheck = type == BarcodeType::Gs1_128 && badSscc(bytes);
+    const bool refused = rc >= ZINT_ERROR || wrongCheck || (type == BarcodeType::Gs1_128 && rc == ZINT_WARN_NONCOMPLIANT);
+    if (refused || !s->vector) {
+        out.error = wrongCheck ? QStringLiteral("SSCC校验码错误") : QString::fromUtf8(s->errtxt);
         ZBarcode_Delete(s);
         return out;
     }

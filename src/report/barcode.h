@@ -1,5 +1,7 @@
 #pragma once
-// Barcodes through libzint: EAN-13 and Code 128.
+// Barcodes through libzint: EAN-13, Code 128 and GS1-128. GS1-128 data is an
+// element string, the application identifiers in parentheses
+// ("(00)376123450000000018") or in square brackets.
 #include "document.h"
 #include "reporttemplate.h"
 

@@ -41,7 +41,7 @@ SourceSet sourcesFor(const QList<Binding> &bindings, std::vector<std::unique_ptr
     SourceSet set;
     for (const Binding &b : bindings) {
         if (!b.dataset) {
-            set.append({b.name, nullptr});
+            set.append({b.name, b.rows});
             continue;
         }
         keep.push_back(std::make_unique<DatasetSource>(b.dataset));

@@ -284,8 +284,10 @@ void PageCanvas::paintObject(QPainter &p, const ReportObject &o, QPointF origin)
         QRectF bars = g;
         if (!s.ok) {
             // Bars of a sample value, the data written under them.
-            s = encodeBarcode(o.barcodeType, o.barcodeType == BarcodeType::Ean13 ? QStringLiteral("690123456789")
-                                                                                 : QStringLiteral("SL123456"),
+            s = encodeBarcode(o.barcodeType,
+                              o.barcodeType == BarcodeType::Ean13     ? QStringLiteral("690123456789")
+                              : o.barcodeType == BarcodeType::Gs1_128 ? QStringLiteral("(00)069012345000000011")
+                                                                      : QStringLiteral("SL123456"),
                               false);
             if (o.showText || !literal) bars.setHeight(g.height() * 0.7);
             placeholderText = o.text.isEmpty() ? QStringLiteral("(条码内容)") : o.text;

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <cmath>
@@ -416,6 +417,7 @@ void PropertyPanel::build()
     m_barcodeType = combo("propBarcodeType");
     m_barcodeType->addItem(QStringLiteral("EAN-13"), int(BarcodeType::Ean13));
     m_barcodeType->addItem(QStringLiteral("Code 128"), int(BarcodeType::Code128));
+    m_barcodeType->addItem(QStringLiteral("GS1-128"), int(BarcodeType::Gs1_128));
     m_showText = check("propShowText", QStringLiteral("条码下显示文字"));
     bf->addRow(QStringLiteral("类型:"), m_barcodeType);
     bf->addRow(m_showText);
@@ -595,6 +597,11 @@ BandPanel::BandPanel(DesignerWindow *window) : QWidget(window), m_window(window)
     m_form->addRow(m_repeat);                                       // 7
     m_form->addRow(m_firstPage);                                    // 8
     m_form->addRow(m_newPage);                                      // 9
+    m_columns = new QSpinBox;
+    m_columns->setObjectName(QStringLiteral("bandColumns"));
+    m_columns->setRange(1, 20);
+    m_columns->setToolTip(QStringLiteral("每行并排打印几条记录(如标签)"));
+    m_form->addRow(QStringLiteral("每行栏数:"), m_columns);          // 10
     v->addWidget(box);
     m_remove = new QPushButton(QStringLiteral("删除这个栏目"));
     m_remove->setObjectName(QStringLiteral("bandRemove"));
@@ -647,6 +654,9 @@ BandPanel::BandPanel(DesignerWindow *window) : QWidget(window), m_window(window)
     flag(m_repeat, &Band::repeatOnNewPage);
     flag(m_firstPage, &Band::printOnFirstPage);
     flag(m_newPage, &Band::startNewPage);
+    connect(m_columns, &QSpinBox::valueChanged, this, [this](int n) {
+        change(QStringLiteral("修改每行栏数"), [n](Band &b) { b.columns = n; }, QStringLiteral("bandcolumns"));
+    });
     connect(m_remove, &QPushButton::clicked, this, [this] { m_window->removeCurrentBand(); });
 }
 
@@ -689,6 +699,7 @@ void BandPanel::reload()
     setChecked(m_repeat, b.repeatOnNewPage);
     setChecked(m_firstPage, b.printOnFirstPage);
     setChecked(m_newPage, b.startNewPage);
+    if (m_columns->value() != b.columns) m_columns->setValue(b.columns);
     const BandType ty = b.type;
     const bool data = ty == BandType::Data || ty == BandType::Child;
     m_form->setRowVisible(2, data);
@@ -699,6 +710,7 @@ void BandPanel::reload()
     m_form->setRowVisible(7, ty == BandType::ColumnHeader || ty == BandType::GroupHeader);
     m_form->setRowVisible(8, ty == BandType::PageHeader || ty == BandType::PageFooter);
     m_form->setRowVisible(9, ty == BandType::GroupHeader || ty == BandType::Summary);
+    m_form->setRowVisible(10, ty == BandType::Data);
     m_loading = false;
 }
 

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QSpinBox;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -78,6 +79,7 @@ private:
     QLineEdit *m_expression;
     QLineEdit *m_master, *m_detail;
     QCheckBox *m_keepTogether, *m_repeat, *m_firstPage, *m_newPage;
+    QSpinBox *m_columns;
     QPushButton *m_remove;
 };
 

@@ -473,12 +473,12 @@ private:
         return pageFooter >= 0 && (pageIndex > 0 || bands[pageFooter].band->printOnFirstPage);
     }
 
-    void place(const Instance &in)
+    void place(const Instance &in, double dx = 0)
     {
         Page &p = doc.pages.last();
         const int first = p.items.size();
         for (Item it : in.items) {
-            translate(it, t.page.leftMargin, y);
+            translate(it, t.page.leftMargin + dx, y);
             p.items.append(it);
         }
         for (const auto &[index, co] : in.deferred) {
@@ -502,6 +502,7 @@ private:
         limit = doc.pageSize.height() - t.page.bottomMargin - (footerOn(index) ? bands[pageFooter].band->height : 0);
         pageFirstRow = -1;
         pageLastRow = -1;
+        column = 0;
         Ctx c = allRowsCtx();
         if (index == 0 && title >= 0) place(build(bands[title], c));
         if (pageHeader >= 0 && (index > 0 || bands[pageHeader].band->printOnFirstPage))
@@ -614,6 +615,9 @@ private:
         if (master < 0) return;
         const int n = masterRows();
         computeGroups(n);
+        // Rows side by side (labels): only a plain list of rows.
+        const int across = groups.isEmpty() && children.isEmpty() ? qMax(1, bands[master].band->columns) : 1;
+        column = 0;
         inBody = true;
         nextRow = 0;
         openGroups = 0;
@@ -650,21 +654,43 @@ private:
             double need = row.height;
             for (const Instance &h : heads) need = keep ? need + h.height : qMax(need, h.height);
             if (fresh && r > 0 && y > bodyTop + kEpsilon) newPage();
-            else ensureSpace(keep ? need : (heads.isEmpty() ? row.height : heads.first().height));
+            else if (across <= 1) ensureSpace(keep ? need : (heads.isEmpty() ? row.height : heads.first().height));
             for (int i = 0; i < heads.size(); ++i) {
                 if (!keep) ensureSpace(heads[i].height);
                 place(heads[i]);
                 openGroups = level + i + 1;
             }
             openGroups = int(groups.size());
-            ensureSpace(row.height);
-            place(row);
+            if (across > 1) {
+                placeAcross(row, across);
+            } else {
+                ensureSpace(row.height);
+                place(row);
+            }
             noteRow(r);
             placeChildren(rowCtx(r));
         }
         nextRow = n;
         for (int g = int(groups.size()) - 1; g >= 0 && n > 0; --g) placeFooter(g, n);
         inBody = false;
+    }
+
+    // The next cell of a row of `across` cells, each a column's width apart;
+    // a row that does not fit starts on the next page.
+    void placeAcross(const Instance &in, int across)
+    {
+        const double width = (doc.pageSize.width() - t.page.leftMargin - t.page.rightMargin) / across;
+        if (column == 0 || column >= across || rowTop + in.height > limit + kEpsilon) {
+            column = 0;
+            ensureSpace(in.height);
+            rowTop = y;
+            rowBottom = y;
+        }
+        y = rowTop;
+        place(in, column * width);
+        rowBottom = qMax(rowBottom, y);
+        y = rowBottom;
+        ++column;
     }
 
     void placeChildren(const Ctx &masterCtx)
@@ -709,6 +735,8 @@ private:
     int pageFirstRow = -1;
     int pageLastRow = -1;
     int lastPrintedRow = 0;
+    int column = 0;         // cells placed in the current row of cells
+    double rowTop = 0, rowBottom = 0;
 };
 
 } // namespace

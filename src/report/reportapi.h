@@ -20,10 +20,12 @@ namespace rpt {
 
 class DataSource;
 
-// A dataset a template sees under a name ("RMDBDataSet1" ...).
+// A dataset a template sees under a name ("RMDBDataSet1" ...), or rows the
+// caller prepared (kept alive by the caller while the preview is open).
 struct Binding {
     QString name;
     sl::Dataset *dataset = nullptr;
+    const DataSource *rows = nullptr;
 };
 
 // The data module's five bridges as bindings.

@@ -50,7 +50,9 @@ struct Frame {
 
 enum class ObjectType { Text, Image, Barcode, Line, Rect };
 enum class ImageSource { Embedded, Field, File };
-enum class BarcodeType { Ean13, Code128 };
+// Gs1_128: an element string with the application identifiers in
+// parentheses ("(00)376123450000000018").
+enum class BarcodeType { Ean13, Code128, Gs1_128 };
 
 struct ReportObject {
     ObjectType type = ObjectType::Text;
@@ -122,6 +124,9 @@ struct Band {
     bool repeatOnNewPage = false;  // ColumnHeader (default on), GroupHeader
     bool printOnFirstPage = true;  // PageHeader, PageFooter
     bool startNewPage = false;     // GroupHeader, Summary: begin on a fresh page
+    // Data without groups or child bands: rows placed side by side, this
+    // many across the printable width (labels), then the next row below.
+    int columns = 1;
 
     QList<ReportObject> objects;
     bool operator==(const Band &o) const = default;

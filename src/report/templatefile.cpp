@@ -108,8 +108,9 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
             w.writeCharacters(o.text);
     }
     if (o.type == ObjectType::Barcode) {
-        w.writeAttribute("kind", o.barcodeType == BarcodeType::Ean13 ? QStringLiteral("ean13")
-                                                                     : QStringLiteral("code128"));
+        w.writeAttribute("kind", o.barcodeType == BarcodeType::Ean13     ? QStringLiteral("ean13")
+                                 : o.barcodeType == BarcodeType::Gs1_128 ? QStringLiteral("gs1-128")
+                                                                         : QStringLiteral("code128"));
         if (!o.showText) w.writeAttribute("show-text", "0");
     }
     if (texty) w.writeCharacters(o.text);
@@ -208,6 +209,7 @@ private:
         b.repeatOnNewPage = flag("repeat", b.repeatOnNewPage);
         b.printOnFirstPage = flag("first-page", b.printOnFirstPage);
         b.startNewPage = flag("new-page", b.startNewPage);
+        b.columns = qBound(1, attr("columns").isEmpty() ? 1 : attr("columns").toInt(), 20);
         while (r.readNextStartElement()) b.objects.append(readObject());
         return b;
     }
@@ -265,7 +267,10 @@ private:
             o.keepAspect = flag("keep-aspect", true);
         }
         if (o.type == ObjectType::Barcode) {
-            o.barcodeType = attr("kind") == QLatin1String("ean13") ? BarcodeType::Ean13 : BarcodeType::Code128;
+            const QString kind = attr("kind");
+            o.barcodeType = kind == QLatin1String("ean13")     ? BarcodeType::Ean13
+                            : kind == QLatin1String("gs1-128") ? BarcodeType::Gs1_128
+                                                               : BarcodeType::Code128;
             o.showText = flag("show-text", true);
         }
         const QString content = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
@@ -326,6 +331,7 @@ QByteArray writeTemplate(const Template &t)
         if (b.repeatOnNewPage != bd.repeatOnNewPage) w.writeAttribute("repeat", b.repeatOnNewPage ? "1" : "0");
         if (b.printOnFirstPage != bd.printOnFirstPage) w.writeAttribute("first-page", b.printOnFirstPage ? "1" : "0");
         if (b.startNewPage) w.writeAttribute("new-page", "1");
+        if (b.columns > 1) w.writeAttribute("columns", QString::number(b.columns));
         for (const ReportObject &o : b.objects) writeObject(w, o);
         w.writeEndElement();
     }

@@ -340,7 +340,7 @@ private slots:
         QStringList titles;
         for (int i = 0; i < pc->count(); ++i) titles << pc->tabText(i);
         QCOMPARE(titles, QStringList({"公司资料", "数据设置", "包装方式", "产品类别", "国家地区", "货币种类", "运费设置",
-                                      "订单注意内容", "定单注意内容", "其它设置", "货柜规格"}));
+                                      "订单注意内容", "定单注意内容", "其它设置", "货柜规格", "箱唛设置"}));
         QCOMPARE(w->windowTitle(), QStringLiteral("系统选项"));
         QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));

@@ -2,6 +2,7 @@
 #include "reportfixtures.h"
 
 #include "report/layout.h"
+#include "report/templatefile.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -51,6 +52,7 @@ private slots:
     void childBandPrintsDetailRows();
     void barcodes_data();
     void barcodes();
+    void rowsSideBySide();
     void images();
     void unknownNamesAreReported();
 };
@@ -301,6 +303,14 @@ void LayoutTest::barcodes_data()
     QTest::newRow("EAN-13 wrong check digit") << int(BarcodeType::Ean13) << "6901234567890" << "6901234567890" << false;
     QTest::newRow("EAN-13 letters") << int(BarcodeType::Ean13) << "SL-0001" << "SL-0001" << false;
     QTest::newRow("Code 128") << int(BarcodeType::Code128) << "SL-00012" << "SL-00012" << true;
+    QTest::newRow("GS1-128 SSCC") << int(BarcodeType::Gs1_128) << "(00)006141411234567890" << "(00)006141411234567890"
+                                  << true;
+    QTest::newRow("GS1-128 in brackets") << int(BarcodeType::Gs1_128) << "[00]106141411234567897"
+                                         << "(00)106141411234567897" << true;
+    QTest::newRow("GS1-128 wrong check digit") << int(BarcodeType::Gs1_128) << "(00)006141411234567891"
+                                               << "(00)006141411234567891" << false;
+    QTest::newRow("GS1-128 without identifier") << int(BarcodeType::Gs1_128) << "006141411234567890"
+                                                << "006141411234567890" << false;
 }
 
 void LayoutTest::barcodes()
@@ -337,6 +347,28 @@ void LayoutTest::barcodes()
     QString labels;
     for (const BarcodeLabel &l : it.labels) labels += l.text;
     QCOMPARE(labels, printed);
+}
+
+void LayoutTest::rowsSideBySide()
+{
+    // Labels two across a page of 100 x 100 with margins 10: cells 40 wide,
+    // rows of cells 35 high, two rows of cells on a page; a summary below.
+    Template t = page(100, 100, 10);
+    Band labels = band(BandType::Data, 35, {text("[no]", 1, 30, 5)});
+    labels.columns = 2;
+    t.bands << labels << band(BandType::Summary, 5, {text("END")});
+    const MemorySource data = numberedRows(5);
+    const Document doc = layoutReport(t, {{"RMDBDataSet1", &data}});
+    QCOMPARE(doc.pageCount(), 2);
+    QCOMPARE(texts(doc.pages[0]), (QStringList{"R0", "R1", "R2", "R3"}));
+    const QList<QPointF> at{{11, 10}, {51, 10}, {11, 45}, {51, 45}};
+    for (int i = 0; i < 4; ++i) QCOMPARE(findText(doc.pages[0], QString("R%1").arg(i))->rect.topLeft(), at[i]);
+    // The fifth starts the next page at the left; the summary goes under its row.
+    QCOMPARE(findText(doc.pages[1], "R4")->rect.topLeft(), QPointF(11, 10));
+    QCOMPARE(findText(doc.pages[1], "END")->rect.top(), 45.0);
+
+    // Written and read back with the template.
+    QCOMPARE(readTemplate(writeTemplate(t)).bands.first().columns, 2);
 }
 
 void LayoutTest::images()
