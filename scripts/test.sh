@@ -14,7 +14,7 @@ status=0
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" || status=$?
 
 # The tests that use the data layer, once more on the database server.
-SERVER_TESTS='^(test_dialect|test_numbering|test_datastore|test_datasafety|test_demodata|test_severalmachines|test_migrate|test_admintool|test_suppliers|test_customers|test_employees|test_partnerfunctions|test_concurrentsaves|test_samplecodes|test_samplechecks|test_kcsp|test_kcspdetail|test_catalogue_lists|test_frfind|test_frexport|test_mark|test_picturewindows|tst_mainwindow|tst_operators|test_report_export|test_report_templates|test_quotations|test_quotationwindows|test_shipments|test_shipmentwindows|test_settlement|test_postedshipmentwindows|test_orders|test_orderwindows|test_frconfig|test_maintenance|test_dbcopy|test_upload)$'
+SERVER_TESTS='^(test_dialect|test_numbering|test_datastore|test_datasafety|test_demodata|test_severalmachines|test_migrate|test_admintool|test_suppliers|test_customers|test_employees|test_partnerfunctions|test_concurrentsaves|test_samplecodes|test_samplechecks|test_kcsp|test_kcspdetail|test_catalogue_lists|test_frfind|test_frexport|test_mark|test_picturewindows|tst_mainwindow|tst_operators|test_report_export|test_report_templates|test_quotations|test_quotationwindows|test_shipments|test_shipmentwindows|test_settlement|test_salesfigures|test_analysiswindow|test_postedshipmentwindows|test_orders|test_orderwindows|test_frconfig|test_maintenance|test_dbcopy|test_upload)$'
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
 cluster=$(mktemp -d)

@@ -5,6 +5,7 @@
 #include "datasetsource.h"
 #include "layout.h"
 #include "previewwindow.h"
+#include "render.h"
 #include "templatefile.h"
 #include "templatestore.h"
 #include "workbook.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <memory>
+#include <optional>
 
 namespace rpt {
 
@@ -97,20 +99,26 @@ QList<Binding> bridges()
             bridge(sl::frdm->RMDBDataSet4, 4), bridge(sl::frdm->RMDBDataSet5, 5)};
 }
 
-bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *parent)
+namespace {
+
+// Template N read for printing, or nothing (the user was told why).
+std::optional<Template> printTemplate(const QString &name)
 {
     const QString path = locateTemplate(name);
-    if (path.isEmpty()) return false;
+    if (path.isEmpty()) return std::nullopt;
     Template tmpl;
     try {
         tmpl = loadTemplateFile(path);
     } catch (const sl::Error &e) {
         sl::showWarning(e.message());
-        return false;
+        return std::nullopt;
     }
     if (tmpl.title.isEmpty()) tmpl.title = name;
-    auto keep = std::make_shared<std::vector<std::unique_ptr<DataSource>>>();
-    const SourceSet sources = sourcesFor(data, *keep);
+    return tmpl;
+}
+
+void preview(const Template &tmpl, const SourceSet &sources, std::shared_ptr<void> keep, QWidget *parent)
+{
     LayoutOptions options;
     options.baseFolder = sl::programFolder();
     Document doc;
@@ -127,7 +135,35 @@ bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *p
     window.setDataTable([tmpl, sources, options, keep] { return reportTable(tmpl, sources, options); });
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     presentPreview(window);
+}
+
+} // namespace
+
+bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *parent)
+{
+    const std::optional<Template> tmpl = printTemplate(name);
+    if (!tmpl) return false;
+    auto keep = std::make_shared<std::vector<std::unique_ptr<DataSource>>>();
+    const SourceSet sources = sourcesFor(data, *keep);
+    preview(*tmpl, sources, keep, parent);
     return true;
+}
+
+bool previewTemplate(const QString &name, const SourceSet &sources, QWidget *parent)
+{
+    const std::optional<Template> tmpl = printTemplate(name);
+    if (!tmpl) return false;
+    preview(*tmpl, sources, nullptr, parent);
+    return true;
+}
+
+bool exportTemplatePdf(const QString &name, const SourceSet &sources, const QString &path, QString *error)
+{
+    const std::optional<Template> tmpl = printTemplate(name);
+    if (!tmpl) return false;
+    LayoutOptions options;
+    options.baseFolder = sl::programFolder();
+    return exportPdf(layoutReport(*tmpl, sources, options), path, error);
 }
 
 bool designTemplate(const QString &name, const QList<Binding> &data, QWidget *parent)
