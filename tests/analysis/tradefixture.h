@@ -6,8 +6,17 @@
 // (before, on the day, on the last day of the window, too late, by another
 // customer, on a written-off order), open orders due around 13 March 2024,
 // posted and unposted orders for the purchases.
-#include "../partners/partnerfixture.h"
 #include "analysis/salesfigures.h"
+#include "data/session.h"
+#include "data/tfrdm.h"
+#include "support/scriptedmessages.h"
+#include "support/testfolder.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <memory>
+#include <tuple>
 
 namespace sl::test {
 
@@ -27,8 +36,27 @@ struct Line {
 inline QString pvidOf(const QString &sample) { return sample == kC ? QStringLiteral("AF") : QStringLiteral("XH"); }
 inline QString categoryOf(const QString &sample) { return sample == kB ? QStringLiteral("02") : QStringLiteral("01"); }
 
-struct Trade : PartnerFixture {
+struct Trade {
+    TestFolder folder;
+    ScriptedMessages msgs;
+    std::unique_ptr<Tfrdm> dm;
     int lineNo = 0;
+
+    void exec(const QString &sql, const Params &params = {}) { frdm->ADOCon->exec(sql, params); }
+
+    static void flush()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The shown top-level window of a class, or nullptr.
+    template <class W>
+    static W *window()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *x = qobject_cast<W *>(w); x && x->isVisible()) return x;
+        return nullptr;
+    }
 
     void header(const QString &table, const QString &intno, const QString &date, const QString &customer,
                 const QString &currency, double rate, bool posted, bool cancelled, const QString &employee,
@@ -61,15 +89,35 @@ struct Trade : PartnerFixture {
              {{"p1", mainintno}});
     }
 
+    ~Trade()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible()) w->close();
+        flush();
+        dm.reset();
+        frdm = nullptr;
+        session() = Session();
+    }
+
     Trade()
     {
-        addCurrency("0000000001", "USD", 7.0);
-        addCurrency("0000000002", "EUR", 8.0);
-        addSupplier("000001", "XH", "星辉玩具厂");
-        addSupplier("000002", "AF", "奥飞玩具厂");
-        addCustomer(kToysInc, "TI", "Toys Inc", "USD", 7.0);
-        addCustomer(kJouets, "JS", "Jouets SA", "EUR", 8.0);
-        addCustomer(kNoShipments, "NS", "No Shipments Ltd", "USD", 7.0);
+        session() = Session();
+        session().opno = QStringLiteral("901");
+        session().oppassword = QStringLiteral("123");
+        dm = std::make_unique<Tfrdm>();
+        frdm = dm.get();
+        dm->connectDatabase();
+        const auto add = [this](const QString &sql, const Params &p) { exec(sql, p); };
+        for (const auto &[intno, name, rate] : {std::tuple{"0000000001", "USD", 7.0}, std::tuple{"0000000002", "EUR", 8.0}})
+            add(QStringLiteral("insert into hbzl (intno, name, hbhl) values (:p1, :p2, :p3)"),
+                {{"p1", intno}, {"p2", name}, {"p3", rate}});
+        for (const auto &[intno, id, name] : {std::tuple{"000001", "XH", "星辉玩具厂"}, std::tuple{"000002", "AF", "奥飞玩具厂"}})
+            add(QStringLiteral("insert into provider (intno, id, name) values (:p1, :p2, :p3)"),
+                {{"p1", intno}, {"p2", id}, {"p3", QString::fromUtf8(name)}});
+        for (const auto &[intno, id, name] : {std::tuple{kToysInc, "TI", "Toys Inc"}, std::tuple{kJouets, "JS", "Jouets SA"},
+                                              std::tuple{kNoShipments, "NS", "No Shipments Ltd"}})
+            add(QStringLiteral("insert into customer (intno, id, name) values (:p1, :p2, :p3)"),
+                {{"p1", intno}, {"p2", id}, {"p3", name}});
 
         // Shipments. January: USD 300 at 7 = 2100, EUR 50 at 8 = 400;
         // February: USD 300 at 7.2 = 2160, EUR 40 at the list's 8 = 320.
