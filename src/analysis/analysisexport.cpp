@@ -12,6 +12,7 @@
 #include "shell/messageservice.h"
 
 #include <QChartView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>

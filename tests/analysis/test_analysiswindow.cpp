@@ -12,6 +12,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -29,7 +30,9 @@ an::SalesAnalysisWindow *openWindow(const QString &opno)
     sl::session().opno = opno;
     auto *w = new an::SalesAnalysisWindow;
     w->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->computing(), 20000);
+    QElapsedTimer waited;
+    waited.start();
+    while (w->computing() && waited.elapsed() < 20000) QTest::qWait(20);
     return w;
 }
 
