@@ -59,8 +59,9 @@ void addDocuments(sl::Database &db, int lines)
         const auto flush = [&](bool all) {
             if (rows.size() >= 400 || (all && !rows.isEmpty())) {
                 db.execNative(QStringLiteral("INSERT INTO %1 (intno,mainintno,spintno,gsbh,spmc,splbh,pvid,sl,sl_s,ss,dj,dj_j,"
-                                             "amount,billdate,custintno,pass,cancel,css) VALUES ")
-                                  .arg(QLatin1String(k.line)) + rows.join(','));
+                                             "amount,billdate,custintno,pass,cancel%2) VALUES ")
+                                  .arg(QLatin1String(k.line), order ? QStringLiteral(",css") : QString()) +
+                              rows.join(','));
                 rows.clear();
             }
             if (heads.size() >= 400 || (all && !heads.isEmpty())) {
@@ -88,7 +89,7 @@ void addDocuments(sl::Database &db, int lines)
                 const double dj = sp.value(5).toDouble(), djj = sp.value(6).toDouble();
                 amount += sl * dj;
                 const double css = order && rng.bounded(3) == 0 ? ss : 0;
-                rows << QStringLiteral("('%1','%2','%3','%4','%5','%6','%7',%8,%9,%10,%11,%12,%13,%14,'%15',%16,%17,%18)")
+                rows << QStringLiteral("('%1','%2','%3','%4','%5','%6','%7',%8,%9,%10,%11,%12,%13,%14,'%15',%16,%17%18)")
                             .arg(lineNo++)
                             .arg(intno, sp.value(0).toString(), sp.value(1).toString(), sp.value(2).toString(),
                                  sp.value(3).toString(), sp.value(4).toString())
@@ -99,7 +100,7 @@ void addDocuments(sl::Database &db, int lines)
                             .arg(djj)
                             .arg(sl * dj)
                             .arg(date, cust.value(0).toString(), posted ? yes : no, cancelled ? yes : no)
-                            .arg(css);
+                            .arg(order ? QStringLiteral(",%1").arg(css) : QString());
             }
             made += n;
             heads << QStringLiteral("('%1',%2,%3,'%4','%5','%6','%7',%8,%9,%10,%11)")
