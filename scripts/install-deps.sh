@@ -15,7 +15,7 @@ PKGS=(
   xvfb xauth imagemagick poppler-utils python3 python3-openpyxl python3-pyftpdlib
   xdg-utils openbox xdotool
   dpkg-dev file desktop-file-utils appstream man-db
-  qt6-charts-dev libzip-dev mdbtools-dev zbar-tools
+  qt6-charts-dev libqt6opengl6-dev libzip-dev mdbtools-dev zbar-tools
 )
 missing=()
 for p in "${PKGS[@]}"; do

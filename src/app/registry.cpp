@@ -1,6 +1,7 @@
 #include "registry.h"
 
 #include "admin/operators.h"
+#include "analysis/analysiswindow.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/kcspdetail.h"
 #include "documents/bjlist.h"
@@ -19,4 +20,5 @@ void registerAllFunctions()
     sl::documents::registerQuotationFunctions();
     sl::documents::registerShipmentFunctions();
     sl::documents::registerOrderFunctions();
+    sl::analysis::registerAnalysisFunctions();
 }

@@ -24,6 +24,9 @@ std::optional<QString> sqliteConstruct(const jet::Node &n)
         return QStringLiteral("(julianday(%1)-julianday(date('now','localtime')))").arg(jet::write(n.inner, sqliteConstruct));
     case Kind::DaysSince:
         return QStringLiteral("(julianday(date('now','localtime'))-julianday(%1))").arg(jet::write(n.inner, sqliteConstruct));
+    // Dates are stored as text "yyyy-MM-dd hh:mm:ss".
+    case Kind::Year: return QStringLiteral("CAST(strftime('%Y',%1) AS INTEGER)").arg(jet::write(n.inner, sqliteConstruct));
+    case Kind::Month: return QStringLiteral("CAST(strftime('%m',%1) AS INTEGER)").arg(jet::write(n.inner, sqliteConstruct));
     default: return std::nullopt;
     }
 }

@@ -215,7 +215,7 @@ void takeTop(Nodes &v, QString *limit)
     }
 }
 
-// date(), now() and round(...).
+// date(), now(), round(...), year(...) and month(...).
 void functions(Nodes &v)
 {
     for (size_t i = 0; i < v.size(); ++i) {
@@ -227,6 +227,10 @@ void functions(Nodes &v)
             replace(v, i, g + 1, token(isWord(v[i], "date") ? Kind::Today : Kind::Now, v[i].text));
         } else if (isWord(v[i], "round")) {
             Node r = token(Kind::Round, v[i].text);
+            r.inner = std::move(v[g].inner);
+            replace(v, i, g + 1, std::move(r));
+        } else if (isWord(v[i], "year") || isWord(v[i], "month")) {
+            Node r = token(isWord(v[i], "year") ? Kind::Year : Kind::Month, v[i].text);
             r.inner = std::move(v[g].inner);
             replace(v, i, g + 1, std::move(r));
         }
@@ -595,7 +599,9 @@ QString writeAsWritten(const Node &n, const NodeWriter &construct)
     case Kind::DaysSince: return QStringLiteral("date()-") + write(n.inner, construct);
     case Kind::Like:
         return write(n.inner, construct) + n.before + n.negation + n.text + n.after + write(n.pattern, construct);
-    case Kind::Round: return n.text + '(' + write(n.inner, construct) + ')';
+    case Kind::Round:
+    case Kind::Year:
+    case Kind::Month: return n.text + '(' + write(n.inner, construct) + ')';
     default: return n.text;
     }
 }

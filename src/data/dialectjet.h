@@ -30,6 +30,8 @@ enum class Kind {
     Like,        // [inner] [not] like [pattern]: inner is a plain column name or empty
     Round,       // round(inner): inner holds the value and, after a comma, the decimals
     YesNoNumber, // a number a yes/no column is compared with or set to (text "-1", "0", "1")
+    Year,        // year(inner): the year of a date as a number
+    Month,       // month(inner): the month of a date, 1 to 12
 };
 
 struct Node {

@@ -25,6 +25,8 @@ std::optional<QString> serverConstruct(const jet::Node &n)
         return QStringLiteral("(EXTRACT(EPOCH FROM (%1 - CAST(CURRENT_DATE AS timestamp)))/86400)").arg(inner());
     case Kind::DaysSince:
         return QStringLiteral("(EXTRACT(EPOCH FROM (CAST(CURRENT_DATE AS timestamp) - %1))/86400)").arg(inner());
+    case Kind::Year: return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS integer)").arg(inner());
+    case Kind::Month: return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS integer)").arg(inner());
     case Kind::Like: {
         // Case-insensitive as in Jet, on any column (a number or a date is
         // matched as its text), and without an escape character (a

@@ -5,6 +5,7 @@
 #include "datasetsource.h"
 #include "layout.h"
 #include "previewwindow.h"
+#include "render.h"
 #include "templatefile.h"
 #include "templatestore.h"
 #include "workbook.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <memory>
+#include <optional>
 
 namespace rpt {
 
@@ -98,26 +100,37 @@ QList<Binding> bridges()
             bridge(sl::frdm->RMDBDataSet4, 4), bridge(sl::frdm->RMDBDataSet5, 5)};
 }
 
-bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *parent)
+namespace {
+
+// Template N read for printing, or nothing (the user was told why).
+std::optional<Template> printTemplate(const QString &name)
 {
     const QString path = locateTemplate(name);
-    if (path.isEmpty()) return false;
+    if (path.isEmpty()) return std::nullopt;
     Template tmpl;
     try {
         tmpl = loadTemplateFile(path);
     } catch (const sl::Error &e) {
         sl::showWarning(e.message());
-        return false;
+        return std::nullopt;
     }
     if (tmpl.title.isEmpty()) tmpl.title = name;
-    auto keep = std::make_shared<std::vector<std::unique_ptr<DataSource>>>();
-    const SourceSet sources = sourcesFor(data, *keep);
-    // A template for another window (or a caller that forgot a dataset) would
-    // print its field names instead of the data.
+    return tmpl;
+}
+
+// A template for another window (or a caller that forgot a dataset) would
+// print its field names instead of the data: it is refused with a warning.
+bool allBound(const QString &name, const Template &tmpl, const SourceSet &sources)
+{
     if (const QStringList missing = unboundDatasets(tmpl, sources); !missing.isEmpty()) {
         sl::showWarning(QStringLiteral("报表 %1 需要的数据 %2 在这里没有提供，不能预览。").arg(name, missing.join(QStringLiteral("、"))));
         return false;
     }
+    return true;
+}
+
+void preview(const Template &tmpl, const SourceSet &sources, std::shared_ptr<void> keep, QWidget *parent)
+{
     LayoutOptions options;
     options.baseFolder = sl::programFolder();
     Document doc;
@@ -134,7 +147,36 @@ bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *p
     window.setDataTable([tmpl, sources, options, keep] { return reportTable(tmpl, sources, options); });
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     presentPreview(window);
+}
+
+} // namespace
+
+bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *parent)
+{
+    const std::optional<Template> tmpl = printTemplate(name);
+    if (!tmpl) return false;
+    auto keep = std::make_shared<std::vector<std::unique_ptr<DataSource>>>();
+    const SourceSet sources = sourcesFor(data, *keep);
+    if (!allBound(name, *tmpl, sources)) return false;
+    preview(*tmpl, sources, keep, parent);
     return true;
+}
+
+bool previewTemplate(const QString &name, const SourceSet &sources, QWidget *parent)
+{
+    const std::optional<Template> tmpl = printTemplate(name);
+    if (!tmpl || !allBound(name, *tmpl, sources)) return false;
+    preview(*tmpl, sources, nullptr, parent);
+    return true;
+}
+
+bool exportTemplatePdf(const QString &name, const SourceSet &sources, const QString &path, QString *error)
+{
+    const std::optional<Template> tmpl = printTemplate(name);
+    if (!tmpl || !allBound(name, *tmpl, sources)) return false;
+    LayoutOptions options;
+    options.baseFolder = sl::programFolder();
+    return exportPdf(layoutReport(*tmpl, sources, options), path, error);
 }
 
 bool designTemplate(const QString &name, const QList<Binding> &data, QWidget *parent)

@@ -3,6 +3,8 @@
 // Template N is the file programFolder() + "report/N.rmf"; its factory copy
 // is "report0/N.rmf" among the program's own files (beside the executable or
 // in the installed share folder).
+#include "datasource.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,12 @@ QList<Binding> bridges();
 // factory copy. A template that reads a dataset not among `data` is refused
 // with a warning naming it. Returns false when nothing was shown.
 bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *parent = nullptr);
+// The same with sources the caller made (rows held in memory); they must
+// live until the call returns.
+bool previewTemplate(const QString &name, const SourceSet &sources, QWidget *parent = nullptr);
+// Template N laid out over the sources and written to a PDF file, without
+// showing anything.
+bool exportTemplatePdf(const QString &name, const SourceSet &sources, const QString &path, QString *error = nullptr);
 // Open the designer on template N (modal); saving writes the template file.
 bool designTemplate(const QString &name, const QList<Binding> &data, QWidget *parent = nullptr);
 // Copy report0/N.rmf over report/N.rmf. With ask, first "是否恢复默认报表?".

@@ -32,6 +32,7 @@ Right fixedRight(const QString &code)
         {QStringLiteral("M21"), Right::Trading}, {QStringLiteral("M23"), Right::Trading},
         {QStringLiteral("M31"), Right::Trading}, {QStringLiteral("M32"), Right::Trading},
         {QStringLiteral("M33"), Right::Trading}, {QStringLiteral("M34"), Right::Trading},
+        {QStringLiteral("M35"), Right::Trading},
         {QStringLiteral("M42"), Right::Administrator},
     };
     return rights.value(code, Right::None);

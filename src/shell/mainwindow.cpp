@@ -152,7 +152,7 @@ void Tfrmain::buildMenu()
          {{"M21", "厂家资料"}, {"M22", "样品资料"}, {"M23", "客户资料"}, {"M24", "员工资料"},
           {"M25", "客户历史报价"}}},
         {"&C 查录单据", "N3",
-         {{"M31", "查录报价单"}, {"M32", "查录订货单"}, {"M33", "查录出货单"}, {"M34", "提醒订货单"}}},
+         {{"M31", "查录报价单"}, {"M32", "查录订货单"}, {"M33", "查录出货单"}, {"M34", "提醒订货单"}, {"M35", "销售分析"}}},
         {"&D 数据维护", "N4",
          {{"M41", "数据索引整理"}, {"M42", "数据备份恢复"}, {"M44", "年终数据处理"}, {"M45", "年度数据备份"}}},
         {"&H 帮  助", "N5", {{"M51", "版权声明"}, {"M52", "使用说明"}, {"M55", "计算器"}, {"M59", "数据处理"}}},
@@ -200,6 +200,7 @@ void Tfrmain::buildToolBar()
         {"ToolButton4", "报价单", "quotation", "M31", ""},
         {"ToolButton5", "订货单", "order", "M32", ""},
         {"ToolButton6", "出货单", "shipment", "M33", ""},
+        {"ToolButton11", "销售分析", "analysis", "M35", ""},
         {"ToolButton7", "复制数据", "copydata", "DBCOPY", "从前台复制数据到本机"},
         {"ToolButton8", "计算器", "calculator", "M55", ""},
         {"ToolButton9", "如何开始", "howto", "", ""},
@@ -525,7 +526,7 @@ void Tfrmain::afterLogin()
     const bool trading = session().hasTradingRight();
     // A button in a toolbar is shown and hidden through its action (the
     // toolbar's layout shows the widget itself again).
-    for (const char *c : {"报价单", "订货单", "出货单"})
+    for (const char *c : {"报价单", "订货单", "出货单", "销售分析"})
         if (QAction *a = toolAction(QString::fromUtf8(c))) a->setVisible(trading);
     m_docMenu->setEnabled(trading);
     m_docMenu->menuAction()->setEnabled(trading);

@@ -255,6 +255,12 @@ void TestDialect::bothEngines_data()
            "(julianday(date('now','localtime'))-julianday(a.billdate)) > 1"
         << "select * from planlist a where (EXTRACT(EPOCH FROM (a.outdate - CAST(CURRENT_DATE AS timestamp)))/86400) <= 10 and "
            "(EXTRACT(EPOCH FROM (CAST(CURRENT_DATE AS timestamp) - a.billdate))/86400) > 1 ORDER BY sl_seq";
+    QTest::newRow("year and month of a date, grouped")
+        << "select year(h.billdate) as y, month( h.billdate ) as m from bjlist h group by year(h.billdate), month( h.billdate )"
+        << "select CAST(strftime('%Y',h.billdate) AS INTEGER) as y, CAST(strftime('%m', h.billdate ) AS INTEGER) as m from bjlist h "
+           "group by CAST(strftime('%Y',h.billdate) AS INTEGER), CAST(strftime('%m', h.billdate ) AS INTEGER)"
+        << "select CAST(EXTRACT(YEAR FROM h.billdate) AS integer) as y, CAST(EXTRACT(MONTH FROM  h.billdate ) AS integer) as m "
+           "from bjlist h group by CAST(EXTRACT(YEAR FROM h.billdate) AS integer), CAST(EXTRACT(MONTH FROM  h.billdate ) AS integer)";
     QTest::newRow("like inside parentheses and after not")
         << "select * from provider where (not (name like 'A%')) and (id not like :p1)"
         << "select * from provider where (not (name like 'A%')) and (id not like :p1)"

@@ -265,7 +265,7 @@ void TestMainWindow::loginCases()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.documentsMenu()->isEnabled(), documents);
-    for (const char *c : {"报价单", "订货单", "出货单"})
+    for (const char *c : {"报价单", "订货单", "出货单", "销售分析"})
         QCOMPARE(w.toolButton(QString::fromUtf8(c))->isVisible(), documents);
     for (const char *c : {"样品资料", "厂家资料", "客户资料"}) QVERIFY(w.toolButton(QString::fromUtf8(c))->isVisible());
     QVERIFY(w.windowTitle().startsWith("晟澜玩具贸易管理(V2010)-操作员:"));
@@ -448,6 +448,8 @@ void TestMainWindow::rightsMessages_data()
     QTest::newRow("backup and restore, administrator") << "999" << "M42" << "";
     QTest::newRow("samples, anyone") << "812" << "M22" << "";
     QTest::newRow("reminder list, other operator") << "812" << "M34" << noRight;
+    QTest::newRow("sales analysis, other operator") << "812" << "M35" << noRight;
+    QTest::newRow("sales analysis, 9xx operator") << "912" << "M35" << "";
 }
 
 void TestMainWindow::rightsMessages()
@@ -457,7 +459,7 @@ void TestMainWindow::rightsMessages()
     QFETCH(QString, message);
     ShellFixture fx;
     QStringList opened;
-    for (const char *c : {"M21", "M22", "M23", "M31", "M42"}) {
+    for (const char *c : {"M21", "M22", "M23", "M31", "M35", "M42"}) {
         const QString cc = QString::fromLatin1(c);
         // Registered without a right of their own: the fixed rights apply.
         registerFunction(cc, Right::None, [&opened, cc](QWidget *) { opened << cc; });
