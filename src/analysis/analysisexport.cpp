@@ -145,7 +145,7 @@ bool SalesAnalysisWindow::exportSummary(const QString &path)
 void SalesAnalysisWindow::summaryClicked()
 {
     const auto data = summaryData(m_figures, m_shownFilter, companyName());
-    rpt::previewTemplate(kSummaryTemplate, data->sources(), this);
+    rpt::previewTemplateSources(kSummaryTemplate, data->sources(), this);
 }
 
 } // namespace sl::analysis

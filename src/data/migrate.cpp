@@ -235,17 +235,22 @@ MigrationResult migrateDatabase(const MigrationOptions &o)
         Transaction tx(target);
         // The schema is made inside the copy's transaction: a failed copy
         // leaves the server database as it was.
-        target.createSchema();
+        // What the target held is counted before the schema is made: the
+        // rows a new table starts with (the container types) are not the
+        // office's data, and the source's rows replace them.
         QStringList occupied;
         for (const TableDef &t : schemaTables()) {
+            if (!target.hasTable(t.name)) continue;
             const qint64 n = target.queryNative(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).rows.value(0).value(0).toLongLong();
             if (n > 0) occupied << QStringLiteral("%1（%2 行）").arg(t.name).arg(n);
         }
         if (!occupied.isEmpty() && !o.replace)
             throw Error(QStringLiteral("目标数据库不是空的：%1\n目标数据库未改动。要用源数据库的内容替换它，请加 --replace。")
                             .arg(occupied.join(QStringLiteral("、"))));
-        if (!occupied.isEmpty())
-            for (const TableDef &t : schemaTables()) target.execNative(QStringLiteral("DELETE FROM %1").arg(t.name));
+        target.createSchema();
+        for (const TableDef &t : schemaTables())
+            if (source.hasTable(t.name) || !occupied.isEmpty())
+                target.execNative(QStringLiteral("DELETE FROM %1").arg(t.name));
 
         for (const TableDef &t : schemaTables()) {
             if (!source.hasTable(t.name)) {

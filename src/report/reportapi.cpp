@@ -162,7 +162,7 @@ bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *p
     return true;
 }
 
-bool previewTemplate(const QString &name, const SourceSet &sources, QWidget *parent)
+bool previewTemplateSources(const QString &name, const SourceSet &sources, QWidget *parent)
 {
     const std::optional<Template> tmpl = printTemplate(name);
     if (!tmpl || !allBound(name, *tmpl, sources)) return false;

@@ -40,7 +40,7 @@ QList<Binding> bridges();
 bool previewTemplate(const QString &name, const QList<Binding> &data, QWidget *parent = nullptr);
 // The same with sources the caller made (rows held in memory); they must
 // live until the call returns.
-bool previewTemplate(const QString &name, const SourceSet &sources, QWidget *parent = nullptr);
+bool previewTemplateSources(const QString &name, const SourceSet &sources, QWidget *parent = nullptr);
 // Template N laid out over the sources and written to a PDF file, without
 // showing anything.
 bool exportTemplatePdf(const QString &name, const SourceSet &sources, const QString &path, QString *error = nullptr);

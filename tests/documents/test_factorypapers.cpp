@@ -101,6 +101,13 @@ void TestFactoryPapers::everyTemplatePrintsData_data()
 void TestFactoryPapers::everyTemplatePrintsData()
 {
     QFETCH(QString, name);
+    // Papers of windows outside the documents' editors, printed over their
+    // own data by their own tests.
+    static const QHash<QString, const char *> elsewhere = {
+        {"label100x150", "test_labelprint"}, {"label2a4", "test_labelprint"}, {"label4a4", "test_labelprint"},
+        {"loadplan", "test_loadwindow"},     {"salesanalysis", "test_analysiswindow"},
+    };
+    if (elsewhere.contains(name)) QSKIP(qPrintable(QStringLiteral("printed by %1").arg(QLatin1String(elsewhere.value(name)))));
     QVERIFY2(printPaths().contains(name), qPrintable(QStringLiteral("no window prints %1").arg(name)));
     const PrintPath path = printPaths().value(name);
     const QString window = QLatin1String(path.window);

@@ -434,7 +434,9 @@ void TestQuotationWindows::copying()
     QCOMPARE(column(QStringLiteral("ss"), copy), (QStringList{"1", "1"}));
     QCOMPARE(column(QStringLiteral("sl"), copy), (QStringList{"120", "12"}));
     QCOMPARE(PartnerFixture::values(e->lines(), QStringLiteral("mainintno")), (QStringList{copy, copy}));
-    QCOMPARE(column(QStringLiteral("ss")), (QStringList{"4", "4"}));
+    // The quotation copied keeps its lines; its blank line went before the
+    // editor moved to the copy.
+    QCOMPARE(column(QStringLiteral("ss")), (QStringList{"4"}));
     e->close();
 }
 

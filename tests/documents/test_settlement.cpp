@@ -381,6 +381,8 @@ void TestSettlement::partlyShippedOrder()
     doc::OrderHeader h;
     h.custintno = kCustomer;
     h.custname = QStringLiteral("Toys Inc");
+    // The copy's number comes after the shipments made above.
+    f->setNextNumber(QStringLiteral("outlist"), QStringLiteral("2403000010"));
     const QString copy = doc::copyOrderToShipment(db(), kOrder, h, QDate(2024, 3, 20));
     QCOMPARE(f->lineColumn(QStringLiteral("outdetail"), copy, QStringLiteral("planintno")), (QStringList{partly, untouched}));
     QCOMPARE(f->lineColumn(QStringLiteral("outdetail"), copy, QStringLiteral("ss")), (QStringList{"40", "8"}));

@@ -319,8 +319,8 @@ void PreviewTest::dataTableOfAReport_data()
     // the two fields of one cell are named by their captions, or without
     // captions by their names.
     QTest::newRow("with the program's captions")
-        << true << QStringList{"序号", "编号", "品名", "数量/箱", "箱数", "单价", "金额"};
-    QTest::newRow("without captions") << false << QStringList{"序号", "编号", "品名", "sl_s", "ss", "单价", "金额"};
+        << true << QStringList{"序号", "编号", "品名", "数量/箱", "箱数", "单价", "金额", "图片/PHOTO"};
+    QTest::newRow("without captions") << false << QStringList{"序号", "编号", "品名", "sl_s", "ss", "单价", "金额", "图片/PHOTO"};
 }
 
 void PreviewTest::dataTableOfAReport()
@@ -333,9 +333,10 @@ void PreviewTest::dataTableOfAReport()
     setFieldCaptionLookup({});
     QCOMPARE(t.headings, headings);
     // One row per line; fields keep their values, a text with more than a
-    // field is the printed text; the label and the picture are no data.
+    // field is the printed text; the label is no data; the line's picture
+    // is the last column.
     QCOMPARE(t.rows.size(), 3);
-    QCOMPARE(t.rows[0], (QVariantList{1, "000123", "遥控赛车", 48, 10, 12.5, "¥6000"}));
+    QCOMPARE(t.rows[0].mid(0, 7), (QVariantList{1, "000123", "遥控赛车", 48, 10, 12.5, "¥6000"}));
     QCOMPARE(t.rows[2][4], QVariant());
     QCOMPARE(t.kinds[0], FieldKind::Number);
     QCOMPARE(t.kinds[1], FieldKind::Text);
@@ -351,7 +352,7 @@ void PreviewTest::dataTableWorkbook()
     QString error;
     QVERIFY2(writeDataTable(q.table(), path, &error), qPrintable(error));
     const QJsonObject sheet = readWorkbook(path);
-    QCOMPARE(cellTexts(sheet), (QList<QStringList>{{"序号", "编号", "品名", "sl_s", "ss", "单价", "金额"},
+    QCOMPARE(cellTexts(sheet), (QList<QStringList>{{"序号", "编号", "品名", "sl_s", "ss", "单价", "金额", "图片/PHOTO"},
                                                    {"1", "000123", "遥控赛车", "48", "10", "12.5", "¥6000"},
                                                    {"2", "SL-0002", "毛绒熊", "24", "5", "3.25", "¥390"},
                                                    {"3", "SL-0003", "积木", "12", "", "0.5", "¥0"}}));
@@ -359,7 +360,7 @@ void PreviewTest::dataTableWorkbook()
     QCOMPARE(first[1].toArray()[1].toString(), QString("s")); // "000123" keeps its zeros
     QCOMPARE(first[5].toArray()[1].toString(), QString("n")); // the price is a number
     QCOMPARE(sheet["frozen"].toString(), QString("A2"));
-    QCOMPARE(sheet["filter"].toString(), QString("A1:G4"));
+    QCOMPARE(sheet["filter"].toString(), QString("A1:H4")); // the picture column is the last
     QVERIFY(sheet["merged"].toArray().isEmpty());
 }
 
