@@ -1,4 +1,5 @@
 #include "documenteditor.h"
+#include "documentworkbooks.h"
 
 #include "data/dataset.h"
 #include "data/errors.h"
@@ -581,7 +582,7 @@ void DocumentEditorBase::restoreTemplate(const QString &name) { rpt::restoreTemp
 QString DocumentEditorBase::exportWorkbook()
 {
     postPendingLine();
-    return rpt::exportToWorkbook(m_setup.exportQuery, documentNumber(), m_setup.exportCaptions, this);
+    return exportDocumentWorkbook(m_setup.exportQuery, documentNumber(), m_setup.exportCaptions, this);
 }
 
 // --- the customer history tab ---

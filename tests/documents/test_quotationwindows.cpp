@@ -626,10 +626,11 @@ void TestQuotationWindows::printAndExport()
     const QString path = f->folder.path() + QStringLiteral("quote.xlsx");
     f->msgs.answerFile(path);
     QCOMPARE(e->exportWorkbook(), path);
-    QCOMPARE(f->msgs.last(), QStringLiteral("数据库到Excel的数据传输完毕!"));
+    // The samples have no pictures: their cells stay empty, and that is said.
+    QCOMPARE(f->msgs.last(), QStringLiteral("数据库到Excel的数据传输完毕!（2 个样品没有图片或图片已损坏，其单元格留空）"));
     const QList<QStringList> rows = readWorkbook(path);
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0].mid(0, 4), (QStringList{"编号", "货号", "中文品名", "英文品名"}));
+    QCOMPARE(rows[0].mid(0, 5), (QStringList{"编号", "图片/PHOTO", "货号", "中文品名", "英文品名"}));
     QVERIFY(rows[0].contains(QStringLiteral("sl")) && rows[0].contains(QStringLiteral("尺码")));
     QCOMPARE(rows[1].value(0), QStringLiteral("0000000001"));
     QCOMPARE(rows[1].value(rows[0].indexOf(QStringLiteral("sl"))), QStringLiteral("120"));

@@ -364,7 +364,7 @@ void TestShipmentWindows::exportReadBack()
     const QString path = f->folder.path() + QStringLiteral("shipment.xlsx");
     f->msgs.answerFile(path);
     QCOMPARE(e->exportWorkbook(), path);
-    QCOMPARE(f->msgs.last(), QStringLiteral("数据库到Excel的数据传输完毕!"));
+    QCOMPARE(f->msgs.last(), QStringLiteral("数据库到Excel的数据传输完毕!（2 个样品没有图片或图片已损坏，其单元格留空）"));
     const QJsonArray rows = rpt::test::readWorkbook(path).value(QStringLiteral("rows")).toArray();
     if (rows.isEmpty()) QSKIP("no workbook reader here");
     const auto cell = [&](int r, int c) {
@@ -373,12 +373,12 @@ void TestShipmentWindows::exportReadBack()
     };
     QStringList heading;
     for (int c = 0; c < rows.at(0).toArray().size(); ++c) heading << cell(0, c);
-    QCOMPARE(heading, (QStringList{"编号", "货号", "中文品名", "英文品名", "中文包装形式", "英文包装形式", "长", "宽", "高",
+    QCOMPARE(heading, (QStringList{"编号", "图片/PHOTO", "货号", "中文品名", "英文品名", "中文包装形式", "英文包装形式", "长", "宽", "高",
                                    "内盒个数", "数量/箱", "PCS/DOZ", "箱数", "sl", "毛重", "净重", "尺码", "销售价",
                                    "金额", "厂价"}));
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(cell(1, 2), QStringLiteral("积木"));
-    QCOMPARE(cell(1, 13), QStringLiteral("10"));
+    QCOMPARE(cell(1, 3), QStringLiteral("积木"));
+    QCOMPARE(cell(1, 14), QStringLiteral("10"));
     e->close();
 }
 
