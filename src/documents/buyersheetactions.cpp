@@ -3,6 +3,7 @@
 #include "buyerreply.h"
 #include "buyersheet.h"
 #include "data/appconfig.h"
+#include "report/waitcursor.h"
 #include "report/workbookpictures.h"
 #include "shell/messageservice.h"
 
@@ -10,29 +11,9 @@
 #include <QDate>
 #include <QDir>
 
+using rpt::WaitCursor;
+
 namespace sl {
-
-namespace {
-
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            m_on = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_on) QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_on = false;
-};
-
-} // namespace
 
 QString exportBuyerSheetFile(Database &db, const QString &quotation, QWidget *)
 {

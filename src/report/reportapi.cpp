@@ -9,6 +9,7 @@
 #include "templatefile.h"
 #include "templatestore.h"
 #include "workbook.h"
+#include "waitcursor.h"
 #include "workbookpictures.h"
 
 #include "data/appconfig.h"
@@ -26,25 +27,6 @@
 namespace rpt {
 
 namespace {
-
-// Wait cursor for the lifetime of the object (only with a GUI).
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            m_on = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_on) QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_on = false;
-};
 
 Binding bridge(const sl::RMDBDataSet &b, int n)
 {
