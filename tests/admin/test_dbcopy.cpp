@@ -90,6 +90,7 @@ private slots:
     void bracketedNameRunsNothingElse_data();
     void bracketedNameRunsNothingElse();
     void copyAppendsAllRows();
+    void jetFileIsASource();
     void copyFailingMidwayLeavesTargetUnchanged();
     void copyRefusesUnusableTables_data();
     void copyRefusesUnusableTables();
@@ -336,6 +337,35 @@ void TestDbcopy::copyAppendsAllRows()
     QCOMPARE(fx.codes(target), (QStringList{"SL-000001", "SL-000002", "SL-000003", "OT-000009"}));
     QCOMPARE(target.scalar("select spmc from product where gsbh='SL-000003'").toString(), QStringLiteral("布娃娃"));
     QVERIFY(form.statusLabel()->text().contains(QStringLiteral("3 条记录")));
+}
+
+// An old office's Jet file is offered as a source only; its table goes into
+// ours by the shared columns, with codes drawn for the new rows.
+void TestDbcopy::jetFileIsASource()
+{
+    DbcopyFixture fx;
+    Tfrdbcopy form;
+    const QString jet = qEnvironmentVariable("SLTRADES_SOURCE_DIR") + QStringLiteral("/tests/data/jet/nwind.mdb");
+    QVERIFY(form.openOtherFile(jet));
+    QCOMPARE(form.sourceDatabaseBox()->currentText(), QStringLiteral("nwind.mdb (Jet 3)"));
+    QCOMPARE(form.targetDatabaseBox()->count(), 1);
+    QVERIFY(form.sourceTableBox()->findText(QStringLiteral("Umsätze")) >= 0);
+    form.sourceTableBox()->setCurrentText(QStringLiteral("Customers"));
+    form.targetTableBox()->setCurrentText(QStringLiteral("customer"));
+    const qint64 before = fx.db().scalar(QStringLiteral("select count(*) from customer")).toLongLong();
+    QVERIFY(form.startClick());
+    QVERIFY(fx.msgs.texts().isEmpty());
+    QCOMPARE(fx.db().scalar(QStringLiteral("select count(*) from customer")).toLongLong(), before + 91);
+    QVERIFY2(form.statusLabel()->text().contains(QStringLiteral("91 条记录")), qPrintable(form.statusLabel()->text()));
+    QVERIFY(form.statusLabel()->text().contains(QStringLiteral("fax")));
+    // A damaged Jet file is refused with its reason.
+    const QString cut = fx.folder.path() + "cut.mdb";
+    QFile in(jet), out(cut);
+    QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+    out.write(in.read(2048));
+    out.close();
+    QVERIFY(!form.openOtherFile(cut));
+    QVERIFY2(fx.msgs.texts().value(0).contains(QStringLiteral("损坏")), qPrintable(fx.msgs.texts().join('|')));
 }
 
 void TestDbcopy::copyFailingMidwayLeavesTargetUnchanged()
