@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "data/tfrdm.h"
 #include "demopapers.h"
+#include "shipmentpaperfixture.h"
 #include "documents/shipments.h"
 #include "report/layout.h"
 #include "report/previewwindow.h"
@@ -24,56 +25,7 @@ using namespace sl;
 
 namespace {
 
-// A program folder with the factory templates and a database with the
-// company's letterhead.
-struct PaperFixture {
-    test::TestFolder folder;
-    test::ScriptedMessages msgs;
-    std::unique_ptr<Tfrdm> dm;
-
-    PaperFixture()
-    {
-        session() = Session();
-        dm = std::make_unique<Tfrdm>();
-        frdm = dm.get();
-        dm->connectDatabase();
-        test::fillDemoCompany(db());
-        dm->ATcompany->open();
-        rpt::installFactoryTemplates();
-    }
-    ~PaperFixture()
-    {
-        dm->AQoutdetail->close();
-        dm->AQoutlist->close();
-        dm.reset();
-        frdm = nullptr;
-        session() = Session();
-    }
-    Database &db() { return *dm->ADOCon; }
-
-    // The paper as the preview shows it, the shipment bound as the editor
-    // binds it.
-    rpt::Document print(const QString &name, const QString &shipment)
-    {
-        Dataset *lines = dm->AQoutdetail;
-        lines->close();
-        lines->setSql(QStringLiteral("select * from outdetail where mainintno=:p1 order by intno"));
-        lines->setParam(QStringLiteral("p1"), shipment);
-        lines->open();
-        Dataset *header = dm->AQoutlist;
-        header->close();
-        header->setSql(QStringLiteral("select * from outlist where intno=:p1"));
-        header->setParam(QStringLiteral("p1"), shipment);
-        header->open();
-        rpt::Document doc;
-        rpt::setPreviewPresenter([&](rpt::PreviewWindow &w) { doc = w.document(); });
-        rpt::previewTemplate(name, {{QStringLiteral("RMDBDataSet1"), lines},
-                                    {QStringLiteral("RMDBDataSet2"), header},
-                                    {QStringLiteral("RMDBDataSet3"), dm->ATcompany}});
-        rpt::setPreviewPresenter({});
-        return doc;
-    }
-};
+using PaperFixture = test::ShipmentPaperFixture;
 
 double numberOf(const QString &text) { return QString(text).remove(QLatin1Char(',')).toDouble(); }
 

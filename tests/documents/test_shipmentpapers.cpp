@@ -16,6 +16,7 @@
 #include "report/layout.h"
 #include "report/previewwindow.h"
 #include "paperchecks.h"
+#include "shipmentpaperfixture.h"
 #include "report/reportapi.h"
 #include "report/templatefile.h"
 #include "report/templatestore.h"
@@ -33,60 +34,7 @@ using sl::test::printedLines;
 
 namespace {
 
-// A program folder with the factory templates and a database with the
-// company's letterhead; the shipment datasets bound as the editor binds them.
-struct PaperFixture {
-    test::TestFolder folder;
-    test::ScriptedMessages msgs;
-    std::unique_ptr<Tfrdm> dm;
-
-    PaperFixture()
-    {
-        session() = Session();
-        dm = std::make_unique<Tfrdm>();
-        frdm = dm.get();
-        dm->connectDatabase();
-        test::fillDemoCompany(db());
-        dm->ATcompany->open();
-        dm->applySettings(true);
-        rpt::installFactoryTemplates();
-    }
-    ~PaperFixture()
-    {
-        dm->AQoutdetail->close();
-        dm->AQoutlist->close();
-        dm.reset();
-        frdm = nullptr;
-        session() = Session();
-    }
-    Database &db() { return *dm->ADOCon; }
-
-    QList<rpt::Binding> bind(const QString &shipment)
-    {
-        Dataset *lines = dm->AQoutdetail;
-        lines->close();
-        lines->setSql(QStringLiteral("select * from outdetail where mainintno=:p1 order by intno"));
-        lines->setParam(QStringLiteral("p1"), shipment);
-        lines->open();
-        Dataset *header = dm->AQoutlist;
-        header->close();
-        header->setSql(QStringLiteral("select * from outlist where intno=:p1"));
-        header->setParam(QStringLiteral("p1"), shipment);
-        header->open();
-        return documents::paperBindings(lines, header);
-    }
-
-    // The paper as the preview would show it.
-    rpt::Document print(const QString &name, const QString &shipment)
-    {
-        rpt::Document doc;
-        rpt::setPreviewPresenter([&](rpt::PreviewWindow &w) { doc = w.document(); });
-        const bool shown = rpt::previewTemplate(name, bind(shipment));
-        rpt::setPreviewPresenter({});
-        if (!shown) qWarning() << "not shown:" << name << msgs.texts();
-        return doc;
-    }
-};
+using PaperFixture = test::ShipmentPaperFixture;
 
 void addPapers()
 {
