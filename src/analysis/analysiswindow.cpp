@@ -192,6 +192,11 @@ void SalesAnalysisWindow::buildFilters()
     label(QStringLiteral("转化期"), m_days);
     for (QComboBox *b : {m_customer, m_employee, m_category, m_currency}) b->setMaximumWidth(150);
     bar->addStretch(1);
+    // The buttons on a row of their own, so that the window fits a
+    // 1366-pixel screen.
+    bar = new QHBoxLayout;
+    static_cast<QVBoxLayout *>(layout())->addLayout(bar);
+    bar->addStretch(1);
     struct Button {
         const char *name, *caption;
         void (SalesAnalysisWindow::*slot)();
